@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+
+// The sky-blue strip at the top: settings, info and help buttons, the wordmark, date and clock.
+class HeaderStrip : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit HeaderStrip(QWidget* parent = nullptr);
+
+    QToolButton* const bCFG;
+    QToolButton* const bInfo;
+    QToolButton* const bHelp;
+    QLabel* const PanelDate;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QToolButton* addButton(const QString& name, const QString& glyph, const QString& hint, int x, int width);
+    void addWordmark();
+};

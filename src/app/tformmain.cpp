@@ -1,0 +1,271 @@
+#include "tformmain.h"
+
+#include "headerstrip.h"
+#include "protocol/protocolgrid.h"
+#include "protocolstrip.h"
+#include "timing/clockpanel.h"
+#include "timing/commandbutton.h"
+#include "timing/racecolours.h"
+#include "timingarea.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace ProtocolColumn;
+
+TFormMain::TFormMain(const TickSource& ticks, QWidget* parent)
+    : QMainWindow(parent)
+    , m_clock(ticks)
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" 4.6"));
+    setMinimumSize(724, 534);
+    resize(724, 534);
+
+    m_commands = {addCommand(QStringLiteral("mTimer"), QStringLiteral("Timer"), Qt::Key_F4),
+                  addCommand(QStringLiteral("mStart"), QStringLiteral("Start"), Qt::Key_F5),
+                  addCommand(QStringLiteral("mStop"), QStringLiteral("Stop"), Qt::Key_F9),
+                  addCommand(QStringLiteral("mReset"), QStringLiteral("0,00"), QKeySequence(Qt::ALT | Qt::Key_0)),
+                  addCommand(QStringLiteral("mElimineren"), QStringLiteral("Elimineren"), Qt::Key_F11)};
+    buildWindow();
+    connectCommands();
+
+    m_sound.setFile(QCoreApplication::applicationDirPath() + QStringLiteral("/quendrel.wav"));
+    m_protocol.setRunCount(2);
+    m_clock.setCountdownLength(10);
+    m_timing->eZeit->setToolTip(QStringLiteral("XXX") + QLocale().decimalPoint() + QStringLiteral("xx"));
+    m_timing->bTimer->setVisible(m_clock.countdownLength() > 0);
+    m_clock.armCountdown();
+    updateCommandStates();
+    if (m_clock.CountdownArmed())
+        ApplyCountdownColour();
+    ShowTime(0, 0);
+    ShowTime(1, m_protocol.BestTime());
+
+    m_timerDate.setInterval(5000);
+    connect(&m_timerDate, &QTimer::timeout, this, &TFormMain::TimerDateTimer);
+    TimerDateTimer();
+    m_timerDate.start();
+
+    UpdateProtocolCommands();
+    m_grid->selectRow(0);
+    m_header->bCFG->setFocus();
+}
+
+TFormMain::~TFormMain() = default;
+
+QAction* TFormMain::addCommand(const QString& name, const QString& text, const QKeySequence& shortcut)
+{
+    auto* action = new QAction(text, this);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    return action;
+}
+
+void TFormMain::buildWindow()
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_header = new HeaderStrip(central);
+    m_timing = new TimingArea(m_commands, central);
+    m_strip = new ProtocolStrip(central);
+    m_grid = new ProtocolGrid(&m_protocol.table(), central);
+    layout->addWidget(m_header);
+    layout->addWidget(m_timing);
+    layout->addWidget(m_strip);
+    layout->addWidget(m_grid, 1);
+    setCentralWidget(central);
+
+    m_deleteRow = new QAction(QStringLiteral("Zeile entfernen"), m_grid);
+    m_deleteRow->setObjectName(QStringLiteral("Zeileentfernen1"));
+    m_markFallen = new QAction(QStringLiteral("Läufer gestürzt"), m_grid);
+    m_markFallen->setObjectName(QStringLiteral("LauferElimineren1"));
+    m_grid->addAction(m_deleteRow);
+    m_grid->addAction(m_markFallen);
+}
+
+void TFormMain::connectCommands()
+{
+    connect(m_commands.mTimer, &QAction::triggered, this, &TFormMain::bTimerClick);
+    connect(m_commands.mStart, &QAction::triggered, this, &TFormMain::mStartClick);
+    connect(m_commands.mStop, &QAction::triggered, this, &TFormMain::mStopClick);
+    connect(m_commands.mReset, &QAction::triggered, this, &TFormMain::mResetClick);
+    connect(m_commands.mElimineren, &QAction::triggered, this, &TFormMain::bEliminerenClick);
+    connect(m_markFallen, &QAction::triggered, this, &TFormMain::bEliminerenClick);
+    connect(m_deleteRow, &QAction::triggered, this, &TFormMain::Zeileentfernen1Click);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, &TFormMain::SortGrid1DblClick);
+
+    connect(&m_clock, &RaceClock::stateChanged, this, &TFormMain::onClockStateChanged);
+    connect(&m_clock, &RaceClock::countdownEnded, &m_sound, &CountdownSound::PlayCountdownSound);
+    connect(&m_clock, &RaceClock::tick, this, [this](RaceTime shownTime, bool) { showUpperRow(shownTime); });
+    connect(&m_protocol, &RaceProtocol::ranked, this, [this] { ShowTime(1, m_protocol.BestTime()); });
+}
+
+void TFormMain::bTimerClick()
+{
+    m_clock.timer();
+}
+
+void TFormMain::mStartClick()
+{
+    m_clock.start();
+}
+
+void TFormMain::mStopClick()
+{
+    if (!m_clock.stop())
+        return;
+    ShowTime(0, m_clock.runTime());
+    const RaceProtocol::Recorded recorded = m_protocol.RecordRun(currentEntry(), m_clock.runTime());
+    if (recorded.enteredHandicap)
+        m_timing->eZeit->setText(*recorded.enteredHandicap);
+    FormResize();
+    // The row just written is the stopped runner's, also where start numbers are empty or repeated.
+    m_grid->selectRow(recorded.row);
+    UpdateProtocolCommands();
+    m_timing->bRESET->setFocus();
+}
+
+void TFormMain::mResetClick()
+{
+    if (!m_clock.reset())
+        return;
+    ApplyCountdownColour();
+    ShowTime(0, 0);
+    ShowTime(1, m_protocol.BestTime());
+    m_timing->eName->setFocus();
+    UpdateProtocolCommands();
+    focusReadyCommand();
+}
+
+void TFormMain::bEliminerenClick()
+{
+    const int row = m_grid->currentRow();
+    if (row < 0)
+        return;
+    m_protocol.markFallen(row);
+    // A running clock is left alone.
+    if (m_clock.isRunning())
+        return;
+    m_clock.armCountdown();
+    ApplyCountdownColour();
+    ShowTime(0, 0);
+}
+
+void TFormMain::Zeileentfernen1Click()
+{
+    m_protocol.deleteRow(m_grid->currentRow());
+}
+
+void TFormMain::SortGrid1DblClick()
+{
+    const int row = m_grid->currentRow();
+    if (row < 0)
+        return;
+    const ProtocolTable& table = m_protocol.table();
+    m_timing->cbStartN->setCurrentText(table.cell(row, Nr));
+    m_timing->eName->setText(table.cell(row, Laeufer));
+    m_timing->eVerein->setText(table.cell(row, Ort));
+    m_timing->eZeit->setText(table.cell(row, Vorgabezeit));
+}
+
+void TFormMain::UpdateProtocolCommands()
+{
+    const bool places = m_protocol.table().hasPlaces();
+    m_deleteRow->setEnabled(places);
+    m_markFallen->setEnabled(places);
+}
+
+void TFormMain::ShowTime(int which, RaceTime time)
+{
+    if (time == NoRaceTime)
+        time = 0;
+    if (which == 0)
+        showUpperRow(m_clock.upperRowTime(time));
+    else
+        m_timing->PanelTimer->showLower(time);
+}
+
+void TFormMain::showUpperRow(RaceTime shownTime)
+{
+    m_timing->PanelTimer->showUpper(shownTime);
+}
+
+void TFormMain::ApplyCountdownColour()
+{
+    m_timing->PanelTimer->setUpperLitColour(m_clock.CountdownArmed() ? RaceColours::CountdownRed
+                                                                     : RaceColours::White);
+    ShowTime(0, 0);
+}
+
+void TFormMain::FormResize()
+{
+    m_grid->applyColumnWidths(m_protocol.runCount());
+}
+
+void TFormMain::TimerDateTimer()
+{
+    const QLocale locale;
+    const QDateTime now = QDateTime::currentDateTime();
+    m_header->PanelDate->setText(locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("   ") +
+                                 locale.toString(now.time(), QLocale::ShortFormat));
+}
+
+void TFormMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TFormMain::onClockStateChanged(ClockState state)
+{
+    updateCommandStates();
+    switch (state) {
+    case ClockState::Countdown:
+        m_timing->bSTART->setFocus();
+        break;
+    case ClockState::Running:
+        if (m_clock.countdownLength() > 0) // TIMER is shown
+            ApplyCountdownColour();
+        m_timing->bSTOP->setFocus();
+        break;
+    case ClockState::Ready:
+    case ClockState::Stopped:
+        break;
+    }
+}
+
+void TFormMain::updateCommandStates()
+{
+    m_commands.mTimer->setEnabled(m_clock.canTimer());
+    m_commands.mStart->setEnabled(m_clock.canStart());
+    m_commands.mStop->setEnabled(m_clock.canStop());
+    m_commands.mReset->setEnabled(m_clock.canReset());
+    m_commands.mElimineren->setEnabled(m_clock.canMarkFallen());
+    m_header->bCFG->setEnabled(m_clock.canConfigure());
+}
+
+void TFormMain::focusReadyCommand()
+{
+    if (m_clock.countdownLength() > 0)
+        m_timing->bTimer->setFocus();
+    else
+        m_timing->bSTART->setFocus();
+}
+
+RunnerEntry TFormMain::currentEntry() const
+{
+    return {m_timing->cbStartN->currentText(), m_timing->eName->text(), m_timing->eVerein->text(),
+            m_timing->eZeit->text()};
+}

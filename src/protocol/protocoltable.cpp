@@ -1,0 +1,214 @@
+#include "protocoltable.h"
+
+#include "comparemeasure.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+bool isTextColumn(int column)
+{
+    return column >= ProtocolColumn::Nr && column <= ProtocolColumn::Ort;
+}
+
+int compareCells(const QString& a, const QString& b, int column)
+{
+    return isTextColumn(column) ? CompareText(a, b) : CompareMeasure(a, b);
+}
+
+} // namespace
+
+ProtocolTable::ProtocolTable(QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_header{QStringLiteral("Platz"), QStringLiteral("Nr."),   QStringLiteral("Läufer"),
+               QStringLiteral("Ort"),   QStringLiteral("Vorgabezeit"), QStringLiteral("Lauf1"),
+               QStringLiteral("Lauf2"), QStringLiteral("Zeit"),  QStringLiteral("Differenz")}
+    , m_rows(1)
+{
+}
+
+int ProtocolTable::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int ProtocolTable::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ProtocolColumn::Count;
+}
+
+QVariant ProtocolTable::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return cell(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole) {
+        const Qt::Alignment horizontal = isTextColumn(index.column()) ? Qt::AlignLeft : Qt::AlignRight;
+        return QVariant::fromValue(horizontal | Qt::AlignTop);
+    }
+    return {};
+}
+
+QVariant ProtocolTable::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ProtocolColumn::Count)
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_header[section];
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}
+
+Qt::ItemFlags ProtocolTable::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags result = QAbstractTableModel::flags(index);
+    if (index.isValid() && isTextColumn(index.column()))
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+bool ProtocolTable::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !isTextColumn(index.column()))
+        return false;
+    m_rows[index.row()][index.column()] = value.toString();
+    m_changed = true;
+    Q_EMIT dataChanged(index, index);
+    return true;
+}
+
+void ProtocolTable::sort(int column, Qt::SortOrder order)
+{
+    sortRows(column, order);
+}
+
+void ProtocolTable::setCell(int row, int column, const QString& text)
+{
+    m_rows[row][column] = text;
+    const QModelIndex changedIndex = index(row, column);
+    Q_EMIT dataChanged(changedIndex, changedIndex);
+}
+
+void ProtocolTable::setHeaderText(int column, const QString& text)
+{
+    m_header[column] = text;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+int ProtocolTable::findRow(int column, const QString& text) const
+{
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row][column] == text)
+            return row;
+    }
+    return -1;
+}
+
+bool ProtocolTable::isRowEmpty(int row) const
+{
+    const Row& cells = m_rows[row];
+    return std::all_of(cells.begin(), cells.end(), [](const QString& text) { return text.isEmpty(); });
+}
+
+int ProtocolTable::addRow(const Row& cells)
+{
+    m_changed = true;
+    const int last = static_cast<int>(m_rows.size()) - 1;
+    if (isRowEmpty(last)) {
+        m_rows[last] = cells;
+        emitRowChanged(last);
+        return last;
+    }
+    beginInsertRows({}, last + 1, last + 1);
+    m_rows.append(cells);
+    endInsertRows();
+    return last + 1;
+}
+
+void ProtocolTable::deleteRow(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    m_changed = true;
+    if (m_rows.size() == 1) {
+        m_rows[0] = Row{};
+        emitRowChanged(0);
+        return;
+    }
+    beginRemoveRows({}, row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+}
+
+void ProtocolTable::clear()
+{
+    beginResetModel();
+    m_rows = QList<Row>(1);
+    endResetModel();
+    m_changed = false;
+}
+
+void ProtocolTable::setRows(QList<Row> rows)
+{
+    if (rows.isEmpty())
+        rows.append(Row{});
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    m_changed = true;
+}
+
+bool ProtocolTable::hasPlaces() const
+{
+    return !m_rows.isEmpty() && !m_rows.front()[ProtocolColumn::Platz].isEmpty();
+}
+
+QList<int> ProtocolTable::sortRows(int column, Qt::SortOrder order)
+{
+    m_sortColumn = column;
+    m_sortOrder = order;
+    const int sign = order == Qt::AscendingOrder ? 1 : -1;
+    const int second = ProtocolColumn::Zeit;
+
+    QList<int> oldIndexAt(m_rows.size());
+    std::iota(oldIndexAt.begin(), oldIndexAt.end(), 0);
+    std::stable_sort(oldIndexAt.begin(), oldIndexAt.end(), [&](int a, int b) {
+        int result = compareCells(m_rows[a][column], m_rows[b][column], column);
+        if (result == 0 && column != second)
+            result = compareCells(m_rows[a][second], m_rows[b][second], second);
+        return sign * result < 0;
+    });
+
+    QList<int> newIndexOf(m_rows.size());
+    for (int position = 0; position < oldIndexAt.size(); ++position)
+        newIndexOf[oldIndexAt[position]] = position;
+
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QList<Row> sorted;
+    sorted.reserve(m_rows.size());
+    for (int oldIndex : oldIndexAt)
+        sorted.append(std::move(m_rows[oldIndex]));
+    m_rows = std::move(sorted);
+    const QModelIndexList persistent = persistentIndexList();
+    QModelIndexList moved;
+    moved.reserve(persistent.size());
+    for (const QModelIndex& before : persistent)
+        moved.append(index(newIndexOf[before.row()], before.column()));
+    changePersistentIndexList(persistent, moved);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return newIndexOf;
+}
+
+void ProtocolTable::sortByHeader(int column, bool descending)
+{
+    const bool ascendingNow = m_sortColumn == column && m_sortOrder == Qt::AscendingOrder;
+    sortRows(column, descending || ascendingNow ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void ProtocolTable::emitRowChanged(int row)
+{
+    Q_EMIT dataChanged(index(row, 0), index(row, ProtocolColumn::Count - 1));
+}

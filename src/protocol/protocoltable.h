@@ -1,0 +1,69 @@
+#pragma once
+
+#include "protocolcolumn.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// The protocol's cell texts: a header and at least one data row (an empty protocol has one empty row).
+// Data row 0 is the first row below the header.
+class ProtocolTable : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    using Row = std::array<QString, ProtocolColumn::Count>;
+
+    explicit ProtocolTable(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    const QString& cell(int row, int column) const { return m_rows[row][column]; }
+    void setCell(int row, int column, const QString& text);
+    const Row& row(int row) const { return m_rows[row]; }
+    QString headerText(int column) const { return m_header[column]; }
+    void setHeaderText(int column, const QString& text);
+
+    // The first data row whose column equals text exactly; -1 if none.
+    int findRow(int column, const QString& text) const;
+    // Fills the last row if it is wholly empty, else appends; returns the row written.
+    int addRow(const Row& cells);
+    // Removes a data row; the only data row is emptied instead.
+    void deleteRow(int row);
+    // Header kept, one empty data row left.
+    void clear();
+    // Replaces all data rows at once (reading a file).
+    void setRows(QList<Row> rows);
+    bool isRowEmpty(int row) const;
+    // A data row exists and the first one has a place.
+    bool hasPlaces() const;
+
+    // Stable sort by column, then by "Zeit", both in the same direction; returns each old row's new index.
+    QList<int> sortRows(int column, Qt::SortOrder order);
+    // A click on a column heading: ascending, or descending when already ascending by it.
+    void sortByHeader(int column, bool descending);
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+    bool isChanged() const { return m_changed; }
+    void setChanged() { m_changed = true; }
+
+private:
+    void emitRowChanged(int row);
+
+    QStringList m_header;
+    QList<Row> m_rows;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_changed = false;
+};

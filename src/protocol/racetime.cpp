@@ -1,0 +1,212 @@
+#include "racetime.h"
+
+#include <QLocale>
+
+#include <array>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+const QString TimePattern = QStringLiteral("00.00,00");
+
+// Writes a number in decimal, a one-digit number with a leading zero.
+char* writeField(char* out, int value)
+{
+    if (value >= 0 && value < 10)
+        *out++ = '0';
+    char digits[12];
+    int count = 0;
+    unsigned magnitude = static_cast<unsigned>(value < 0 ? -static_cast<long long>(value) : value);
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *out++ = '-';
+    while (count > 0)
+        *out++ = digits[--count];
+    return out;
+}
+
+// A two-character field as a signed decimal integer; blanks in front are allowed.
+int readField(QStringView field)
+{
+    qsizetype pos = 0;
+    while (pos < field.size() && field[pos] == u' ')
+        ++pos;
+    bool negative = false;
+    if (pos < field.size() && (field[pos] == u'-' || field[pos] == u'+'))
+        negative = field[pos++] == u'-';
+    if (pos == field.size())
+        return 0;
+    int value = 0;
+    for (; pos < field.size(); ++pos) {
+        const char16_t c = field[pos].unicode();
+        if (c < u'0' || c > u'9')
+            return 0;
+        value = value * 10 + (c - u'0');
+    }
+    return negative ? -value : value;
+}
+
+QChar decimalSeparator()
+{
+    const QString point = QLocale().decimalPoint();
+    return point.isEmpty() ? QChar(u',') : point.front();
+}
+
+// An exactly read decimal number: value = digits × 10^exponent.
+struct DecimalNumber
+{
+    bool negative = false;
+    QString digits;
+    int exponent = 0;
+};
+
+// The exponent after "e": an optional sign and digits, nothing else.
+std::optional<int> readExponent(QStringView text)
+{
+    qsizetype pos = 0;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == u'-' || text[pos] == u'+'))
+        negative = text[pos++] == u'-';
+    if (pos == text.size())
+        return std::nullopt;
+    int value = 0;
+    for (; pos < text.size(); ++pos) {
+        const char16_t c = text[pos].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = qMin(value * 10 + (c - u'0'), 100000); // far beyond any readable time
+    }
+    return negative ? -value : value;
+}
+
+std::optional<DecimalNumber> readDecimal(QStringView text, QChar separator)
+{
+    text = text.trimmed();
+    DecimalNumber number;
+    qsizetype pos = 0;
+    if (pos < text.size() && (text[pos] == u'-' || text[pos] == u'+'))
+        number.negative = text[pos++] == u'-';
+    bool anyDigit = false;
+    bool afterSeparator = false;
+    for (; pos < text.size(); ++pos) {
+        const QChar c = text[pos];
+        if (c.isDigit() && c.unicode() < 128) {
+            anyDigit = true;
+            number.digits.append(c);
+            if (afterSeparator)
+                --number.exponent;
+        } else if (c == separator && !afterSeparator) {
+            afterSeparator = true;
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit)
+        return std::nullopt;
+    if (pos < text.size()) {
+        if (text[pos] != u'e' && text[pos] != u'E')
+            return std::nullopt;
+        const auto power = readExponent(text.mid(pos + 1));
+        if (!power)
+            return std::nullopt;
+        number.exponent += *power;
+    }
+    return number;
+}
+
+// Whole milliseconds of a decimal number of seconds, an exact half to the even neighbour.
+std::optional<RaceTime> toMilliseconds(const DecimalNumber& number)
+{
+    QStringView digits(number.digits);
+    while (digits.size() > 1 && digits.front() == u'0')
+        digits = digits.mid(1);
+    if (digits == u"0")
+        return 0;
+    const qsizetype wholeLength = digits.size() + number.exponent + 3; // ms = digits × 10^(exponent + 3)
+    if (wholeLength > 10)
+        return std::nullopt;
+    long long whole = 0;
+    for (qsizetype i = 0; i < wholeLength; ++i)
+        whole = whole * 10 + (i < digits.size() ? digits[i].unicode() - u'0' : 0);
+    if (wholeLength < digits.size()) {
+        // The dropped digits decide the rounding; dropped zeros in front make them smaller than a half.
+        const QStringView dropped = digits.mid(qMax<qsizetype>(wholeLength, 0));
+        const bool zerosInFront = wholeLength < 0;
+        const char16_t first = dropped.front().unicode();
+        const QStringView rest = dropped.mid(1);
+        const bool restNonZero = std::any_of(rest.begin(), rest.end(), [](QChar c) { return c != u'0'; });
+        bool roundUp = false;
+        if (!zerosInFront)
+            roundUp = first > u'5' || (first == u'5' && (restNonZero || whole % 2 == 1));
+        whole += roundUp ? 1 : 0;
+    }
+    if (whole > 2147483647LL + (number.negative ? 1 : 0))
+        return std::nullopt;
+    return static_cast<RaceTime>(number.negative ? -whole : whole);
+}
+
+} // namespace
+
+QString FormatRaceTime(RaceTime time)
+{
+    const int hundredths = (time / 10) % 100;
+    const int seconds = (time / 1000) % 60;
+    const int minutes = (time / 60000) % 60;
+    std::array<char, 40> text{};
+    char* end = writeField(text.data(), minutes);
+    *end++ = '.';
+    end = writeField(end, seconds);
+    *end++ = ',';
+    end = writeField(end, hundredths);
+    const auto length = static_cast<int>(end - text.data());
+    int cut = 0;
+    while (cut < 4 && cut < length && (text[cut] < '1' || text[cut] > '9'))
+        ++cut;
+    return QString::fromLatin1(text.data() + cut, length - cut);
+}
+
+RaceTime ParseRaceTime(const QString& text)
+{
+    const qsizetype width = TimePattern.size();
+    QString aligned;
+    if (text.size() == width)
+        aligned = text;
+    else if (text.size() < width)
+        aligned = TimePattern.left(width - text.size()) + text;
+    else
+        aligned = TimePattern;
+    const QStringView view(aligned);
+    return readField(view.mid(0, 2)) * 60000 + readField(view.mid(3, 2)) * 1000 + readField(view.mid(6, 2)) * 10;
+}
+
+QString FormatSeconds(RaceTime time)
+{
+    long long hundredths = time / 10;
+    const int remainder = time % 10;
+    if (remainder >= 5)
+        ++hundredths;
+    else if (remainder <= -5)
+        --hundredths;
+    const bool negative = hundredths < 0;
+    const long long magnitude = negative ? -hundredths : hundredths;
+    const QString fraction = QString::number(magnitude % 100).rightJustified(2, u'0');
+    return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) + decimalSeparator() +
+           fraction;
+}
+
+RaceTime ParseSeconds(const QString& text)
+{
+    const auto number = readDecimal(text, decimalSeparator());
+    if (!number)
+        return 0;
+    return toMilliseconds(*number).value_or(0);
+}
+
+QString NormaliseHandicap(const QString& text)
+{
+    return FormatSeconds(ParseSeconds(text));
+}

@@ -1,0 +1,74 @@
+#include "commandbutton.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+
+CommandButton::CommandButton(const QString& caption, const QColor& captionColour, QAction* command,
+                             QWidget* parent)
+    : QPushButton(caption, parent)
+    , m_command(command)
+    , m_captionColour(captionColour)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(24);
+    font.setBold(true);
+    setFont(font);
+    setCursor(Qt::PointingHandCursor);
+    setAutoDefault(false);
+    setEnabled(command->isEnabled());
+    connect(command, &QAction::enabledChanged, this, &QWidget::setEnabled);
+    applyFace();
+}
+
+void CommandButton::setEnabledFace(const QColor& colour)
+{
+    m_enabledFace = colour;
+    applyFace();
+}
+
+void CommandButton::mousePressEvent(QMouseEvent* event)
+{
+    // The command happens when the button goes down, not on release.
+    event->accept();
+    m_command->trigger();
+}
+
+void CommandButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void CommandButton::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            m_command->trigger();
+        event->accept();
+        return;
+    default:
+        QPushButton::keyPressEvent(event);
+    }
+}
+
+void CommandButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        applyFace();
+    QPushButton::changeEvent(event);
+}
+
+void CommandButton::applyFace()
+{
+    QPalette face = QApplication::palette(this);
+    if (isEnabled() && m_enabledFace.isValid()) {
+        face.setColor(QPalette::Button, m_enabledFace);
+        face.setColor(QPalette::ButtonText, m_captionColour);
+    } else if (isEnabled()) {
+        face.setColor(QPalette::ButtonText, m_captionColour);
+    }
+    setPalette(face);
+}

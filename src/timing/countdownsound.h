@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QSoundEffect;
+
+// The sound at the end of the countdown; the system's alert sound when the file can't be played.
+class CountdownSound : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CountdownSound(QObject* parent = nullptr);
+
+    // The wave file, loaded ahead so it starts without delay.
+    void setFile(const QString& path);
+    QString file() const { return m_path; }
+    void setEnabled(bool on) { m_enabled = on; }
+    bool isEnabled() const { return m_enabled; }
+
+    // Starts playing and returns at once.
+    void PlayCountdownSound();
+
+private:
+    QSoundEffect* m_effect = nullptr;
+    QString m_path;
+    bool m_enabled = true;
+};

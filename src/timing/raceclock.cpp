@@ -1,0 +1,95 @@
+#include "raceclock.h"
+
+#include <QThread>
+
+RaceClock::RaceClock(const TickSource& ticks, QObject* parent)
+    : QObject(parent)
+    , m_ticks(ticks)
+    , m_pause([](int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); })
+{
+    m_clock.setObjectName(QStringLiteral("Clock"));
+    m_clock.setInterval(10);
+    m_clock.setTimerType(Qt::PreciseTimer);
+    connect(&m_clock, &QTimer::timeout, this, &RaceClock::ClockTimer);
+}
+
+void RaceClock::setCountdownLength(int seconds)
+{
+    m_countdownLength = seconds;
+}
+
+RaceTime RaceClock::runTime() const
+{
+    const std::uint32_t ticks = m_stopTick - m_startTick;
+    return static_cast<RaceTime>(ticks / 10 * 10);
+}
+
+RaceTime RaceClock::elapsed() const
+{
+    return static_cast<RaceTime>(m_ticks.now() - m_startTick);
+}
+
+RaceTime RaceClock::upperRowTime(RaceTime elapsed) const
+{
+    return m_countdownArmed ? m_countdownLength * 1000 - elapsed : elapsed;
+}
+
+bool RaceClock::timer()
+{
+    if (!canTimer())
+        return false;
+    armCountdown();
+    m_startTick = m_ticks.now();
+    m_clock.start();
+    enter(ClockState::Countdown);
+    return true;
+}
+
+bool RaceClock::start()
+{
+    if (!canStart())
+        return false;
+    m_countdownArmed = false;
+    m_startTick = m_ticks.now();
+    m_clock.start();
+    enter(ClockState::Running);
+    return true;
+}
+
+bool RaceClock::stop()
+{
+    if (!canStop())
+        return false;
+    m_stopTick = m_ticks.now();
+    m_clock.stop();
+    enter(ClockState::Stopped);
+    return true;
+}
+
+bool RaceClock::reset()
+{
+    if (!canReset())
+        return false;
+    armCountdown();
+    enter(ClockState::Ready);
+    return true;
+}
+
+void RaceClock::ClockTimer()
+{
+    const RaceTime shown = upperRowTime(elapsed());
+    const bool countingDown = m_countdownArmed;
+    if (countingDown && shown <= 0) {
+        // Sound, a short pause with everything waiting, then the run starts on its own.
+        Q_EMIT countdownEnded();
+        m_pause(100);
+        start();
+    }
+    Q_EMIT tick(shown, countingDown);
+}
+
+void RaceClock::enter(ClockState state)
+{
+    m_state = state;
+    Q_EMIT stateChanged(state);
+}

@@ -1,0 +1,239 @@
+#include "app/tformmain.h"
+#include "manualticksource.h"
+#include "protocol/protocolgrid.h"
+#include "timing/commandbutton.h"
+#include "timing/racecolours.h"
+#include "timing/sevensegmentdigit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace ProtocolColumn;
+
+class TestFormMain : public QObject
+{
+    Q_OBJECT
+
+private:
+    ManualTickSource m_ticks{1000};
+    std::unique_ptr<TFormMain> m_form;
+
+    template <typename T> T* child(const QString& name)
+    {
+        T* found = m_form->findChild<T*>(name);
+        if (!found)
+            qFatal("no child %s", qPrintable(name));
+        return found;
+    }
+    CommandButton* button(const QString& name) { return child<CommandButton>(name); }
+
+    QString upperDigits()
+    {
+        QString digits;
+        for (int number = 3; number <= 8; ++number)
+            digits += QString::number(child<SevenSegmentDigit>(u"Digit%1"_s.arg(number))->value());
+        return digits;
+    }
+    QString lowerDigits()
+    {
+        QString digits;
+        for (int number : {15, 16, 18, 19, 21, 22})
+            digits += QString::number(child<SevenSegmentDigit>(u"Digit%1"_s.arg(number))->value());
+        return digits;
+    }
+    void enterRunner(const QString& number, const QString& name, const QString& handicap)
+    {
+        child<QComboBox>(u"cbStartN"_s)->setCurrentText(number);
+        child<QLineEdit>(u"eName"_s)->setText(name);
+        child<QLineEdit>(u"eVerein"_s)->setText(u"Kirchberg"_s);
+        child<QLineEdit>(u"eZeit"_s)->setText(handicap);
+    }
+    void key(int keyCode, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_form.get(),
+                        static_cast<Qt::Key>(keyCode), modifiers);
+    }
+    const ProtocolTable& table() { return m_form->protocol().table(); }
+
+    // Enabled buttons of the state table, as a word: TIMER START STOPP RESET GESTÜRZT settings.
+    QString enabledButtons()
+    {
+        QString word;
+        for (const QString& name : {u"bTimer"_s, u"bSTART"_s, u"bSTOP"_s, u"bRESET"_s, u"bElimineren"_s})
+            word += button(name)->isEnabled() ? u'1' : u'0';
+        word += child<QToolButton>(u"bCFG"_s)->isEnabled() ? u'1' : u'0';
+        return word;
+    }
+    QColor face(const QString& name) { return button(name)->palette().color(QPalette::Button); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QApplication::setApplicationName(u"Quendrel"_s);
+    }
+
+    void init()
+    {
+        m_ticks.set(1000);
+        m_form = std::make_unique<TFormMain>(m_ticks);
+        m_form->raceClock().setPause([this](int milliseconds) { m_ticks.advance(uint(milliseconds)); });
+        m_form->countdownSound().setEnabled(false);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    }
+
+    void cleanup() { m_form.reset(); }
+
+    void startsReadyWithTheCountdownShown()
+    {
+        QCOMPARE(m_form->windowTitle(), u"Quendrel 4.6"_s);
+        QCOMPARE(m_form->minimumSize(), QSize(724, 534));
+        QCOMPARE(enabledButtons(), u"110001"_s);
+        QCOMPARE(face(u"bTimer"_s), RaceColours::TimerYellow);
+        QCOMPARE(face(u"bSTART"_s), RaceColours::StartGreen);
+        QCOMPARE(upperDigits(), u"001000"_s);
+        QCOMPARE(child<SevenSegmentDigit>(u"Digit5"_s)->colour(), RaceColours::CountdownRed);
+        QCOMPARE(child<SevenSegmentDigit>(u"Digit4"_s)->colour(), RaceColours::Dim);
+        QCOMPARE(child<SevenSegmentDigit>(u"Digit19"_s)->colour(), RaceColours::Dim);
+        QCOMPARE(table().headerText(Lauf1), u"Lauf1"_s);
+    }
+
+    void fullCycleByKeys()
+    {
+        enterRunner(u"7"_s, u"Sepp Huber"_s, u"45"_s);
+        key(Qt::Key_F5);
+        QCOMPARE(m_form->raceClock().state(), ClockState::Running);
+        QCOMPARE(m_form->raceClock().StartTick(), 1000u);
+        QCOMPARE(enabledButtons(), u"001000"_s);
+        QCOMPARE(face(u"bSTOP"_s), RaceColours::StopRed);
+        QCOMPARE(QApplication::focusWidget(), button(u"bSTOP"_s));
+        QCOMPARE(child<SevenSegmentDigit>(u"Digit6"_s)->colour(), RaceColours::White);
+
+        m_ticks.advance(12459);
+        key(Qt::Key_F9);
+        QCOMPARE(m_form->raceClock().state(), ClockState::Stopped);
+        QCOMPARE(enabledButtons(), u"000110"_s);
+        QCOMPARE(face(u"bRESET"_s), RaceColours::ResetBlack);
+        QCOMPARE(QApplication::focusWidget(), button(u"bRESET"_s));
+        QCOMPARE(upperDigits(), u"001245"_s);
+        QCOMPARE(table().row(0), (ProtocolTable::Row{u"1."_s, u"7"_s, u"Sepp Huber"_s, u"Kirchberg"_s, u"45,00"_s,
+                                                    u"12,45"_s, u"-"_s, u"-"_s, u"-"_s}));
+        QCOMPARE(child<QLineEdit>(u"eZeit"_s)->text(), u"45,00"_s);
+        QCOMPARE(lowerDigits(), u"001245"_s);
+        QCOMPARE(child<ProtocolGrid>(u"SortGrid1"_s)->currentRow(), 0);
+
+        key(Qt::Key_0, Qt::AltModifier);
+        QCOMPARE(m_form->raceClock().state(), ClockState::Ready);
+        QCOMPARE(enabledButtons(), u"110001"_s);
+        QCOMPARE(QApplication::focusWidget(), button(u"bTimer"_s));
+        QCOMPARE(upperDigits(), u"001000"_s);
+        QCOMPARE(lowerDigits(), u"001245"_s);
+    }
+
+    void fullCycleByMousePresses()
+    {
+        enterRunner(u"8"_s, u"Vroni"_s, u"30"_s);
+        QTest::mousePress(button(u"bSTART"_s), Qt::LeftButton);
+        QCOMPARE(m_form->raceClock().state(), ClockState::Running);
+        m_ticks.advance(29990);
+        // A held button starts nothing on release; the press already did.
+        QTest::mouseRelease(button(u"bSTART"_s), Qt::LeftButton);
+        QTest::mousePress(button(u"bSTOP"_s), Qt::LeftButton);
+        QCOMPARE(m_form->raceClock().state(), ClockState::Stopped);
+        QCOMPARE(m_form->raceClock().runTime(), 29990);
+        QCOMPARE(table().row(0)[Lauf1], u"29,99"_s);
+        QTest::mousePress(button(u"bRESET"_s), Qt::RightButton);
+        QCOMPARE(m_form->raceClock().state(), ClockState::Ready);
+    }
+
+    void countdownCycleByEnter()
+    {
+        m_form->countdownSound().setEnabled(true); // the file plays, or the alert stands in
+        enterRunner(u"9"_s, u"Resi"_s, u"20"_s);
+        button(u"bTimer"_s)->setFocus();
+        key(Qt::Key_Return);
+        QCOMPARE(m_form->raceClock().state(), ClockState::Countdown);
+        QCOMPARE(enabledButtons(), u"010000"_s);
+        QCOMPARE(QApplication::focusWidget(), button(u"bSTART"_s));
+        m_ticks.advance(7000);
+        QTRY_COMPARE(upperDigits(), u"000300"_s);
+        QCOMPARE(child<SevenSegmentDigit>(u"Digit6"_s)->colour(), RaceColours::CountdownRed);
+        m_ticks.advance(3000);
+        QTRY_COMPARE(m_form->raceClock().state(), ClockState::Running);
+        QCOMPARE(m_form->raceClock().StartTick(), 1000u + 10000u + 100u);
+        QCOMPARE(child<SevenSegmentDigit>(u"Digit6"_s)->colour(), RaceColours::White);
+        QCOMPARE(QApplication::focusWidget(), button(u"bSTOP"_s));
+        m_ticks.advance(20000);
+        key(Qt::Key_Enter);
+        QCOMPARE(table().row(0)[Lauf1], u"20,00"_s);
+        key(Qt::Key_Return);
+        QCOMPARE(m_form->raceClock().state(), ClockState::Ready);
+    }
+
+    void shortcutsOutsideTheirStatesDoNothing()
+    {
+        for (const auto& [code, modifiers] : {std::pair{int(Qt::Key_F9), Qt::NoModifier},
+                                             std::pair{int(Qt::Key_F11), Qt::NoModifier},
+                                             std::pair{int(Qt::Key_0), Qt::AltModifier}}) {
+            key(code, modifiers);
+            QCOMPARE(m_form->raceClock().state(), ClockState::Ready);
+        }
+        QVERIFY(table().isRowEmpty(0));
+        key(Qt::Key_F5);
+        const std::uint32_t started = m_form->raceClock().StartTick();
+        m_ticks.advance(500);
+        key(Qt::Key_F4);
+        key(Qt::Key_F5);
+        QCOMPARE(m_form->raceClock().state(), ClockState::Running);
+        QCOMPARE(m_form->raceClock().StartTick(), started);
+    }
+
+    void fallAfterStopMarksTheStoppedRunner()
+    {
+        enterRunner(QString(), u"Erste"_s, u"45"_s);
+        key(Qt::Key_F5);
+        m_ticks.advance(46000);
+        key(Qt::Key_F9);
+        key(Qt::Key_0, Qt::AltModifier);
+        // Same empty start number: the stopped runner is still the one marked.
+        enterRunner(QString(), u"Zweite"_s, u"45"_s);
+        key(Qt::Key_F5);
+        m_ticks.advance(50000);
+        key(Qt::Key_F9);
+        key(Qt::Key_F11);
+        const int fallen = table().findRow(Laeufer, u"Zweite"_s);
+        QCOMPARE(table().cell(fallen, Differenz), u"AUS"_s);
+        QCOMPARE(table().cell(table().findRow(Laeufer, u"Erste"_s), Differenz), u"-"_s);
+        // The clock is off: it shows the armed countdown again.
+        QCOMPARE(upperDigits(), u"001000"_s);
+        QCOMPARE(lowerDigits(), u"004600"_s);
+    }
+
+    void doubleClickCopiesTheRowBack()
+    {
+        enterRunner(u"12"_s, u"Loisl"_s, u"61"_s);
+        key(Qt::Key_F5);
+        m_ticks.advance(30000);
+        key(Qt::Key_F9);
+        key(Qt::Key_0, Qt::AltModifier);
+        enterRunner(QString(), QString(), QString());
+        auto* grid = child<ProtocolGrid>(u"SortGrid1"_s);
+        const QRect cell = grid->visualRect(grid->model()->index(0, Differenz));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(child<QComboBox>(u"cbStartN"_s)->currentText(), u"12"_s);
+        QCOMPARE(child<QLineEdit>(u"eName"_s)->text(), u"Loisl"_s);
+        QCOMPARE(child<QLineEdit>(u"eZeit"_s)->text(), u"61,00"_s);
+    }
+};
+
+QTEST_MAIN(TestFormMain)
+#include "tst_formmain.moc"

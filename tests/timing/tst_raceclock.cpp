@@ -1,0 +1,229 @@
+#include "manualticksource.h"
+#include "timing/digitrowstate.h"
+#include "timing/raceclock.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(ClockState)
+
+namespace {
+
+enum Command { Timer, Start, Stop, Reset };
+
+bool give(RaceClock& clock, Command command)
+{
+    switch (command) {
+    case Timer: return clock.timer();
+    case Start: return clock.start();
+    case Stop: return clock.stop();
+    case Reset: return clock.reset();
+    }
+    return false;
+}
+
+// Brings a fresh clock into a state by the commands that lead there.
+void enter(RaceClock& clock, ClockState state)
+{
+    if (state == ClockState::Countdown)
+        clock.timer();
+    if (state == ClockState::Running || state == ClockState::Stopped)
+        clock.start();
+    if (state == ClockState::Stopped)
+        clock.stop();
+}
+
+} // namespace
+
+class TestRaceClock : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void commandsActOnlyInTheirStates_data()
+    {
+        QTest::addColumn<ClockState>("from");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("acts");
+        QTest::addColumn<ClockState>("to");
+        const ClockState R = ClockState::Ready, C = ClockState::Countdown, U = ClockState::Running,
+                         S = ClockState::Stopped;
+        QTest::newRow("Ready TIMER") << R << int(Timer) << true << C;
+        QTest::newRow("Ready START") << R << int(Start) << true << U;
+        QTest::newRow("Ready STOPP") << R << int(Stop) << false << R;
+        QTest::newRow("Ready RESET") << R << int(Reset) << false << R;
+        QTest::newRow("Countdown TIMER") << C << int(Timer) << false << C;
+        QTest::newRow("Countdown START") << C << int(Start) << true << U;
+        QTest::newRow("Countdown STOPP") << C << int(Stop) << false << C;
+        QTest::newRow("Countdown RESET") << C << int(Reset) << false << C;
+        QTest::newRow("Running TIMER") << U << int(Timer) << false << U;
+        QTest::newRow("Running START") << U << int(Start) << false << U;
+        QTest::newRow("Running STOPP") << U << int(Stop) << true << S;
+        QTest::newRow("Running RESET") << U << int(Reset) << false << U;
+        QTest::newRow("Stopped TIMER") << S << int(Timer) << false << S;
+        QTest::newRow("Stopped START") << S << int(Start) << false << S;
+        QTest::newRow("Stopped STOPP") << S << int(Stop) << false << S;
+        QTest::newRow("Stopped RESET") << S << int(Reset) << true << R;
+    }
+    void commandsActOnlyInTheirStates()
+    {
+        QFETCH(ClockState, from);
+        QFETCH(int, command);
+        QFETCH(bool, acts);
+        QFETCH(ClockState, to);
+        ManualTickSource ticks(5000);
+        RaceClock clock(ticks);
+        enter(clock, from);
+        QCOMPARE(clock.state(), from);
+        const std::uint32_t startTick = clock.StartTick();
+        ticks.advance(1234);
+        QCOMPARE(give(clock, static_cast<Command>(command)), acts);
+        QCOMPARE(clock.state(), to);
+        if (!acts)
+            QCOMPARE(clock.StartTick(), startTick);
+        // The display timer runs exactly in the countdown and the run.
+        QCOMPARE(clock.isRunning(), to == ClockState::Countdown || to == ClockState::Running);
+    }
+
+    void noCountdownLength()
+    {
+        ManualTickSource ticks;
+        RaceClock clock(ticks);
+        clock.setCountdownLength(0);
+        clock.armCountdown();
+        QVERIFY(!clock.canTimer());
+        QVERIFY(!clock.timer());
+        QVERIFY(!clock.CountdownArmed());
+        QCOMPARE(clock.upperRowTime(0), 0);
+    }
+
+    void runTime_data()
+    {
+        QTest::addColumn<uint>("start");
+        QTest::addColumn<uint>("stop");
+        QTest::addColumn<int>("run");
+        QTest::newRow("cut to hundredths") << 1000u << 13459u << 12450;
+        QTest::newRow("exact hundredths") << 1000u << 13450u << 12450;
+        QTest::newRow("counter wraps") << 0xFFFFF000u << 0x00000FA0u << 8090;
+    }
+    void runTime()
+    {
+        QFETCH(uint, start);
+        QFETCH(uint, stop);
+        QFETCH(int, run);
+        ManualTickSource ticks(start);
+        RaceClock clock(ticks);
+        clock.start();
+        ticks.set(stop);
+        clock.stop();
+        QCOMPARE(clock.runTime(), run);
+    }
+
+    void countdownEndsInAutomaticStart()
+    {
+        ManualTickSource ticks(0xFFFFFF00u); // wraps during the countdown
+        RaceClock clock(ticks);
+        int pausedFor = 0;
+        clock.setPause([&](int milliseconds) {
+            pausedFor += milliseconds;
+            ticks.advance(static_cast<std::uint32_t>(milliseconds));
+        });
+        QSignalSpy ended(&clock, &RaceClock::countdownEnded);
+        QSignalSpy shown(&clock, &RaceClock::tick);
+        QVERIFY(clock.timer());
+        QVERIFY(clock.CountdownArmed());
+        QCOMPARE(clock.upperRowTime(0), 10000);
+
+        ticks.advance(9990);
+        QVERIFY(QTest::qWaitFor([&] { return shown.count() > 0; }));
+        QCOMPARE(shown.last().at(0).toInt(), 10);
+        QCOMPARE(shown.last().at(1).toBool(), true);
+        QCOMPARE(ended.count(), 0);
+
+        ticks.advance(13); // a few ms below zero
+        const std::uint32_t zeroPassed = ticks.now();
+        QVERIFY(QTest::qWaitFor([&] { return ended.count() > 0; }));
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(pausedFor, 100);
+        QCOMPARE(clock.state(), ClockState::Running);
+        QVERIFY(!clock.CountdownArmed());
+        QCOMPARE(clock.StartTick(), zeroPassed + 100); // taken after the pause
+        QVERIFY(shown.last().at(0).toInt() <= 0);
+
+        ticks.advance(2340);
+        shown.clear();
+        QVERIFY(QTest::qWaitFor([&] { return shown.count() > 0; }));
+        QCOMPARE(shown.last().at(0).toInt(), 2340);
+        QCOMPARE(shown.last().at(1).toBool(), false);
+        QCOMPARE(ended.count(), 1);
+    }
+
+    void startDuringCountdownStartsAtOnce()
+    {
+        ManualTickSource ticks(1000);
+        RaceClock clock(ticks);
+        QSignalSpy ended(&clock, &RaceClock::countdownEnded);
+        clock.timer();
+        ticks.advance(4000);
+        QVERIFY(clock.start());
+        QCOMPARE(clock.StartTick(), 5000u);
+        QVERIFY(!clock.CountdownArmed());
+        ticks.advance(20000); // far past the countdown's end
+        QTest::qWait(30);
+        QCOMPARE(ended.count(), 0);
+        QCOMPARE(clock.state(), ClockState::Running);
+    }
+
+    void resetArmsTheCountdown()
+    {
+        ManualTickSource ticks;
+        RaceClock clock(ticks);
+        clock.start();
+        QVERIFY(!clock.CountdownArmed());
+        clock.stop();
+        clock.reset();
+        QVERIFY(clock.CountdownArmed());
+        QCOMPARE(clock.upperRowTime(0), 10000);
+        QVERIFY(!clock.isRunning());
+    }
+
+    void digitRows_data()
+    {
+        QTest::addColumn<bool>("upper");
+        QTest::addColumn<int>("time");
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<QString>("lit"); // per digit, then the two separators
+        QTest::newRow("upper zero") << true << 0 << u"000000"_s << u"00011101"_s;
+        QTest::newRow("upper countdown 10 s") << true << 10000 << u"001000"_s << u"00111101"_s;
+        QTest::newRow("upper 12,45") << true << 12450 << u"001245"_s << u"00111101"_s;
+        QTest::newRow("upper 59.59,99") << true << 3599990 << u"595999"_s << u"11111111"_s;
+        QTest::newRow("upper hour and 5 s") << true << 3605000 << u"000500"_s << u"11111111"_s;
+        QTest::newRow("upper below zero") << true << -7 << u"000000"_s << u"00011101"_s;
+        QTest::newRow("lower none") << false << 0 << u"000000"_s << u"00000000"_s;
+        QTest::newRow("lower 1.02,50") << false << 62500 << u"010250"_s << u"01111111"_s;
+        QTest::newRow("lower 0,05") << false << 50 << u"000005"_s << u"00011101"_s;
+    }
+    void digitRows()
+    {
+        QFETCH(bool, upper);
+        QFETCH(int, time);
+        QFETCH(QString, values);
+        QFETCH(QString, lit);
+        const DigitRowState row = upper ? DigitRowState::upper(time) : DigitRowState::lower(time);
+        QString gotValues;
+        QString gotLit;
+        for (std::size_t i = 0; i < 6; ++i) {
+            gotValues += QString::number(row.values[i]);
+            gotLit += row.lit[i] ? u'1' : u'0';
+        }
+        gotLit += row.minuteSeparatorLit ? u'1' : u'0';
+        gotLit += row.secondSeparatorLit ? u'1' : u'0';
+        QCOMPARE(gotValues, values);
+        QCOMPARE(gotLit, lit);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRaceClock)
+#include "tst_raceclock.moc"
