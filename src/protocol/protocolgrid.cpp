@@ -61,12 +61,19 @@ void ProtocolGrid::selectRow(int row)
 
 void ProtocolGrid::applyColumnWidths(int runCount)
 {
+    m_runCount = runCount;
     const ColumnWidths widths = ProtocolColumnWidths(viewport()->width(), runCount);
     for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
         setColumnHidden(column, widths[column] < 0);
         if (widths[column] >= 0)
             setColumnWidth(column, widths[column]);
     }
+}
+
+void ProtocolGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    applyColumnWidths(m_runCount);
 }
 
 bool ProtocolGrid::eventFilter(QObject* watched, QEvent* event)

@@ -16,11 +16,14 @@ public:
     // The current data row, or -1.
     int currentRow() const;
     void selectRow(int row);
+    // Lays the columns out for the current width; run columns are hidden with one run.
     void applyColumnWidths(int runCount);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     ProtocolTable* m_table;
+    int m_runCount = 2;
 };

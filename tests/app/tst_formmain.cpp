@@ -1,5 +1,6 @@
 #include "app/tformmain.h"
 #include "manualticksource.h"
+#include "protocol/columnlayout.h"
 #include "protocol/protocolgrid.h"
 #include "timing/commandbutton.h"
 #include "timing/racecolours.h"
@@ -104,6 +105,11 @@ private Q_SLOTS:
         QCOMPARE(child<SevenSegmentDigit>(u"Digit4"_s)->colour(), RaceColours::Dim);
         QCOMPARE(child<SevenSegmentDigit>(u"Digit19"_s)->colour(), RaceColours::Dim);
         QCOMPARE(table().headerText(Lauf1), u"Lauf1"_s);
+        auto* grid = child<ProtocolGrid>(u"SortGrid1"_s);
+        const ColumnWidths widths = ProtocolColumnWidths(grid->viewport()->width(), 2);
+        QVERIFY(!grid->isColumnHidden(Laeufer));
+        QCOMPARE(grid->columnWidth(Laeufer), widths[Laeufer]);
+        QCOMPARE(grid->columnWidth(Ort), widths[Ort]);
     }
 
     void fullCycleByKeys()
@@ -215,6 +221,26 @@ private Q_SLOTS:
         // The clock is off: it shows the armed countdown again.
         QCOMPARE(upperDigits(), u"001000"_s);
         QCOMPARE(lowerDigits(), u"004600"_s);
+    }
+
+    void aTickRepaintsOnlyChangedDigits()
+    {
+        key(Qt::Key_F5);
+        m_ticks.advance(12340);
+        QTRY_COMPARE(upperDigits(), u"001234"_s);
+        QCoreApplication::processEvents();
+        QList<int> before;
+        for (int number = 3; number <= 8; ++number)
+            before.append(child<SevenSegmentDigit>(u"Digit%1"_s.arg(number))->paintCount());
+        m_ticks.advance(10);
+        QTRY_COMPARE(upperDigits(), u"001235"_s);
+        QCoreApplication::processEvents();
+        QList<int> repainted;
+        for (int number = 3; number <= 8; ++number) {
+            if (child<SevenSegmentDigit>(u"Digit%1"_s.arg(number))->paintCount() != before[number - 3])
+                repainted.append(number);
+        }
+        QCOMPARE(repainted, QList<int>{8});
     }
 
     void doubleClickCopiesTheRowBack()

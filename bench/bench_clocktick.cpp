@@ -1,0 +1,96 @@
+// The 10 ms clock tick on the main window: cost per tick and digits repainted per tick,
+// then the CPU a really running clock takes.
+#include "app/tformmain.h"
+#include "manualticksource.h"
+#include "platform/steadyticksource.h"
+#include "timing/clockpanel.h"
+#include "timing/sevensegmentdigit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+#include <QTimer>
+
+#include <ctime>
+#include <sys/resource.h>
+
+namespace {
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+int totalPaints(const QList<SevenSegmentDigit*>& digits)
+{
+    int paints = 0;
+    for (const SevenSegmentDigit* digit : digits)
+        paints += digit->paintCount();
+    return paints;
+}
+
+// Simulated ticks: each advances the time by 10 ms, shows it and lets the window repaint.
+void measureTicks(QTextStream& out)
+{
+    ManualTickSource ticks(0);
+    TFormMain form(ticks);
+    form.show();
+    QCoreApplication::processEvents();
+    const QList<SevenSegmentDigit*> digits = form.findChild<ClockPanel*>()->upperDigits();
+    form.raceClock().start();
+    const int tickCount = 6000; // one minute of running time
+    const int paintsBefore = totalPaints(digits);
+    const double cpuBefore = threadCpuMs();
+    for (int tick = 1; tick <= tickCount; ++tick) {
+        form.ShowTime(0, tick * 10);
+        QCoreApplication::processEvents();
+    }
+    const double cpu = threadCpuMs() - cpuBefore;
+    const int paints = totalPaints(digits) - paintsBefore;
+    out << QStringLiteral("simulated ticks: %1, CPU per tick incl. repaint: %2 ms, digit repaints per tick: %3\n")
+               .arg(tickCount)
+               .arg(cpu / tickCount, 0, 'f', 4)
+               .arg(static_cast<double>(paints) / tickCount, 0, 'f', 3);
+}
+
+// The real clock for five seconds on the real tick source.
+void measureRunningClock(QTextStream& out)
+{
+    const SteadyTickSource ticks;
+    TFormMain form(ticks);
+    form.show();
+    QCoreApplication::processEvents();
+    form.raceClock().start();
+    QElapsedTimer wall;
+    wall.start();
+    const double cpuBefore = processCpuMs();
+    QTimer::singleShot(5000, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    const double cpu = processCpuMs() - cpuBefore;
+    out << QStringLiteral("running clock for %1 s: %2 % of one core\n")
+               .arg(static_cast<double>(wall.elapsed()) / 1000, 0, 'f', 1)
+               .arg(100 * cpu / static_cast<double>(wall.elapsed()), 0, 'f', 2);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quendrel"));
+    QTextStream out(stdout);
+    out << "platform: " << QGuiApplication::platformName() << "\n";
+    measureTicks(out);
+    measureRunningClock(out);
+    return 0;
+}
