@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <QTimer>
-
 #include <ctime>
 #include <sys/resource.h>
 
@@ -57,7 +56,8 @@ void measureTicks(QTextStream& out)
     }
     const double cpu = threadCpuMs() - cpuBefore;
     const int paints = totalPaints(digits) - paintsBefore;
-    out << QStringLiteral("simulated ticks: %1, CPU per tick incl. repaint: %2 ms, digit repaints per tick: %3\n")
+    out << QStringLiteral(
+               "simulated ticks: %1, CPU per tick incl. repaint: %2 ms, digit repaints per tick: %3\n")
                .arg(tickCount)
                .arg(cpu / tickCount, 0, 'f', 4)
                .arg(static_cast<double>(paints) / tickCount, 0, 'f', 3);

@@ -5,7 +5,6 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QTextStream>
-
 #include <algorithm>
 #include <vector>
 

@@ -29,11 +29,11 @@ QLabel* colouredLabel(const QString& text, const QFont& font, const QColor& colo
 } // namespace
 
 HeaderStrip::HeaderStrip(QWidget* parent)
-    : QWidget(parent)
-    , bCFG(addButton(QStringLiteral("bCFG"), QStringLiteral("\u2699"), QStringLiteral("Einstellungen"), 4, 45))
-    , bInfo(addButton(QStringLiteral("bInfo"), QStringLiteral("i"), QStringLiteral("Info"), 54, 41))
-    , bHelp(addButton(QStringLiteral("bHelp"), QStringLiteral("?"), QStringLiteral("Hilfe"), 102, 41))
-    , PanelDate(new QLabel(this))
+    : QWidget(parent), bCFG(addButton(QStringLiteral("bCFG"), QStringLiteral("\u2699"),
+                                      QStringLiteral("Einstellungen"), 4, 45)),
+      bInfo(addButton(QStringLiteral("bInfo"), QStringLiteral("i"), QStringLiteral("Info"), 54, 41)),
+      bHelp(addButton(QStringLiteral("bHelp"), QStringLiteral("?"), QStringLiteral("Hilfe"), 102, 41)),
+      PanelDate(new QLabel(this))
 {
     setObjectName(QStringLiteral("HeaderStrip"));
     setFixedHeight(39);

@@ -12,20 +12,21 @@ constexpr int DesignWidth = 724;
 } // namespace
 
 ProtocolStrip::ProtocolStrip(QWidget* parent)
-    : QWidget(parent)
-    , sbCLS(addButton(QStringLiteral("sbCLS"), QStyle::SP_FileIcon, QStringLiteral("Neu"), {4, 4, 36, 37}))
-    , sbLoad(addButton(QStringLiteral("sbLoad"), QStyle::SP_DialogOpenButton, QStringLiteral("Protokoll öffnen"),
-                       {44, 3, 36, 37}))
-    , sbSave(addButton(QStringLiteral("sbSave"), QStyle::SP_DialogSaveButton, QStringLiteral("Speichern als…"),
-                       {84, 3, 36, 37}))
-    , sbPrint(addButton(QStringLiteral("sbPrint"), QStyle::SP_FileDialogContentsView,
-                        QStringLiteral("Protokoll drucken"), {124, 3, 36, 37}))
-    , bMon2(addButton(QStringLiteral("bMon2"), QStyle::SP_ComputerIcon, QStringLiteral("Anzeige"), {552, 4, 38, 37}))
-    , sbWord(addButton(QStringLiteral("sbWord"), QStyle::SP_FileDialogDetailedView,
-                       QStringLiteral("Datei in MS Word"), {594, 3, 36, 37}))
-    , sbExcel(addButton(QStringLiteral("sbExcel"), QStyle::SP_FileDialogListView,
-                        QStringLiteral("Datei in MS Excel"), {634, 3, 36, 37}))
-    , sbHTML(addButton(QStringLiteral("sbHTML"), QStyle::SP_DriveNetIcon, QStringLiteral("Als Webseite"),
+    : QWidget(parent),
+      sbCLS(addButton(QStringLiteral("sbCLS"), QStyle::SP_FileIcon, QStringLiteral("Neu"), {4, 4, 36, 37})),
+      sbLoad(addButton(QStringLiteral("sbLoad"), QStyle::SP_DialogOpenButton,
+                       QStringLiteral("Protokoll öffnen"), {44, 3, 36, 37})),
+      sbSave(addButton(QStringLiteral("sbSave"), QStyle::SP_DialogSaveButton,
+                       QStringLiteral("Speichern als…"), {84, 3, 36, 37})),
+      sbPrint(addButton(QStringLiteral("sbPrint"), QStyle::SP_FileDialogContentsView,
+                        QStringLiteral("Protokoll drucken"), {124, 3, 36, 37})),
+      bMon2(addButton(QStringLiteral("bMon2"), QStyle::SP_ComputerIcon, QStringLiteral("Anzeige"),
+                      {552, 4, 38, 37})),
+      sbWord(addButton(QStringLiteral("sbWord"), QStyle::SP_FileDialogDetailedView,
+                       QStringLiteral("Datei in MS Word"), {594, 3, 36, 37})),
+      sbExcel(addButton(QStringLiteral("sbExcel"), QStyle::SP_FileDialogListView,
+                        QStringLiteral("Datei in MS Excel"), {634, 3, 36, 37})),
+      sbHTML(addButton(QStringLiteral("sbHTML"), QStyle::SP_DriveNetIcon, QStringLiteral("Als Webseite"),
                        {674, 3, 36, 37}))
 {
     setObjectName(QStringLiteral("ProtocolStrip"));
@@ -45,7 +46,8 @@ ProtocolStrip::ProtocolStrip(QWidget* parent)
     caption->adjustSize();
 }
 
-QToolButton* ProtocolStrip::addButton(const QString& name, int icon, const QString& hint, const QRect& geometry)
+QToolButton* ProtocolStrip::addButton(const QString& name, int icon, const QString& hint,
+                                      const QRect& geometry)
 {
     auto* button = new QToolButton(this);
     button->setObjectName(name);

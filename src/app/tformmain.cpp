@@ -20,20 +20,19 @@
 
 using namespace ProtocolColumn;
 
-TFormMain::TFormMain(const TickSource& ticks, QWidget* parent)
-    : QMainWindow(parent)
-    , m_clock(ticks)
+TFormMain::TFormMain(const TickSource& ticks, QWidget* parent) : QMainWindow(parent), m_clock(ticks)
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" 4.6"));
     setMinimumSize(724, 534);
     resize(724, 534);
 
-    m_commands = {addCommand(QStringLiteral("mTimer"), QStringLiteral("Timer"), Qt::Key_F4),
-                  addCommand(QStringLiteral("mStart"), QStringLiteral("Start"), Qt::Key_F5),
-                  addCommand(QStringLiteral("mStop"), QStringLiteral("Stop"), Qt::Key_F9),
-                  addCommand(QStringLiteral("mReset"), QStringLiteral("0,00"), QKeySequence(Qt::ALT | Qt::Key_0)),
-                  addCommand(QStringLiteral("mElimineren"), QStringLiteral("Elimineren"), Qt::Key_F11)};
+    m_commands = {
+        addCommand(QStringLiteral("mTimer"), QStringLiteral("Timer"), Qt::Key_F4),
+        addCommand(QStringLiteral("mStart"), QStringLiteral("Start"), Qt::Key_F5),
+        addCommand(QStringLiteral("mStop"), QStringLiteral("Stop"), Qt::Key_F9),
+        addCommand(QStringLiteral("mReset"), QStringLiteral("0,00"), QKeySequence(Qt::ALT | Qt::Key_0)),
+        addCommand(QStringLiteral("mElimineren"), QStringLiteral("Elimineren"), Qt::Key_F11)};
     buildWindow();
     connectCommands();
 

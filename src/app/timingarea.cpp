@@ -23,26 +23,24 @@ QFont arial(int pixels, bool bold)
 } // namespace
 
 TimingArea::TimingArea(const RaceCommands& commands, QWidget* parent)
-    : QWidget(parent)
-    , PanelTimer(new ClockPanel(this))
-    , eZeile(addEdit(QStringLiteral("eZeile"), {50, 203, 319, 27}))
-    , bDB(addToolButton(QStringLiteral("bDB"), QStringLiteral("\u2630"), {418, 6, 39, 45}))
-    , sb1m(addToolButton(QStringLiteral("sb1m"), QStringLiteral("\u25C0"), {485, 5, 53, 27}))
-    , LabelBase(new QLabel(QStringLiteral("0 von 0"), this))
-    , sb1p(addToolButton(QStringLiteral("sb1p"), QStringLiteral("\u25B6"), {656, 5, 53, 27}))
-    , cbStartN(new QComboBox(this))
-    , eName(addEdit(QStringLiteral("eName"), {536, 36, 173, 30}))
-    , eVerein(addEdit(QStringLiteral("eVerein"), {536, 68, 173, 30}))
-    , eZeit(addEdit(QStringLiteral("eZeit"), {536, 100, 173, 30}))
-    , bTimer(addCommand(QStringLiteral("bTimer"), QStringLiteral("TIMER"), QStringLiteral("F4"), Qt::black,
-                        commands.mTimer, {395, 140, 103, 42}))
-    , bElimineren(addCommand(QStringLiteral("bElimineren"), QStringLiteral("GESTÜRZT"), QStringLiteral("F11"),
-                             Qt::black, commands.mElimineren, {536, 140, 172, 42}))
-    , bSTART(addCommand(QStringLiteral("bSTART"), QStringLiteral("START"), QStringLiteral("F5"), Qt::white,
-                        commands.mStart, {395, 186, 103, 42}))
-    , bSTOP(addCommand(QStringLiteral("bSTOP"), QStringLiteral("STOPP"), QStringLiteral("F9"), Qt::white,
-                       commands.mStop, {536, 186, 97, 42}))
-    , bRESET(addCommand(QStringLiteral("bRESET"), QStringLiteral("00:00"), QStringLiteral("Alt+0"), Qt::white,
+    : QWidget(parent), PanelTimer(new ClockPanel(this)),
+      eZeile(addEdit(QStringLiteral("eZeile"), {50, 203, 319, 27})),
+      bDB(addToolButton(QStringLiteral("bDB"), QStringLiteral("\u2630"), {418, 6, 39, 45})),
+      sb1m(addToolButton(QStringLiteral("sb1m"), QStringLiteral("\u25C0"), {485, 5, 53, 27})),
+      LabelBase(new QLabel(QStringLiteral("0 von 0"), this)),
+      sb1p(addToolButton(QStringLiteral("sb1p"), QStringLiteral("\u25B6"), {656, 5, 53, 27})),
+      cbStartN(new QComboBox(this)), eName(addEdit(QStringLiteral("eName"), {536, 36, 173, 30})),
+      eVerein(addEdit(QStringLiteral("eVerein"), {536, 68, 173, 30})),
+      eZeit(addEdit(QStringLiteral("eZeit"), {536, 100, 173, 30})),
+      bTimer(addCommand(QStringLiteral("bTimer"), QStringLiteral("TIMER"), QStringLiteral("F4"), Qt::black,
+                        commands.mTimer, {395, 140, 103, 42})),
+      bElimineren(addCommand(QStringLiteral("bElimineren"), QStringLiteral("GESTÜRZT"), QStringLiteral("F11"),
+                             Qt::black, commands.mElimineren, {536, 140, 172, 42})),
+      bSTART(addCommand(QStringLiteral("bSTART"), QStringLiteral("START"), QStringLiteral("F5"), Qt::white,
+                        commands.mStart, {395, 186, 103, 42})),
+      bSTOP(addCommand(QStringLiteral("bSTOP"), QStringLiteral("STOPP"), QStringLiteral("F9"), Qt::white,
+                       commands.mStop, {536, 186, 97, 42})),
+      bRESET(addCommand(QStringLiteral("bRESET"), QStringLiteral("00:00"), QStringLiteral("Alt+0"), Qt::white,
                         commands.mReset, {638, 186, 71, 42}))
 {
     setObjectName(QStringLiteral("TimingArea"));

@@ -6,9 +6,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
-ProtocolGrid::ProtocolGrid(ProtocolTable* table, QWidget* parent)
-    : QTableView(parent)
-    , m_table(table)
+ProtocolGrid::ProtocolGrid(ProtocolTable* table, QWidget* parent) : QTableView(parent), m_table(table)
 {
     setObjectName(QStringLiteral("SortGrid1"));
     setModel(table);

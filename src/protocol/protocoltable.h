@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <array>
 
 // The protocol's cell texts: a header and at least one data row (an empty protocol has one empty row).

@@ -18,10 +18,7 @@ QString differenceText(RaceTime total, RaceTime handicap)
 
 } // namespace
 
-RaceProtocol::RaceProtocol(QObject* parent)
-    : QObject(parent)
-{
-}
+RaceProtocol::RaceProtocol(QObject* parent) : QObject(parent) {}
 
 void RaceProtocol::setRunCount(int runs)
 {
@@ -32,9 +29,8 @@ void RaceProtocol::setRunCount(int runs)
 RaceProtocol::Recorded RaceProtocol::RecordRun(const RunnerEntry& entry, RaceTime runTime)
 {
     Recorded result;
-    const int existing = (!entry.startNumber.isEmpty() && m_runCount == 2)
-                             ? m_table.findRow(Nr, entry.startNumber)
-                             : -1;
+    const int existing =
+        (!entry.startNumber.isEmpty() && m_runCount == 2) ? m_table.findRow(Nr, entry.startNumber) : -1;
     int row = 0;
     if (existing >= 0) {
         row = recordSecondRun(existing, runTime);
@@ -69,8 +65,8 @@ int RaceProtocol::recordNewRow(const RunnerEntry& entry, const QString& handicap
     const bool oneRun = m_runCount != 2;
     // The grid's row count, header included, serves as a provisional place.
     const QString provisionalPlace = placeText(m_table.rowCount() + 1);
-    return m_table.addRow({provisionalPlace, entry.startNumber, entry.name, entry.club, FormatSeconds(handicapTime),
-                           run, MissingText, oneRun ? run : MissingText,
+    return m_table.addRow({provisionalPlace, entry.startNumber, entry.name, entry.club,
+                           FormatSeconds(handicapTime), run, MissingText, oneRun ? run : MissingText,
                            oneRun ? differenceText(runTime, handicapTime) : MissingText});
 }
 
@@ -114,7 +110,8 @@ void RaceProtocol::findBestTime()
             if (m_table.cell(row, Zeit) == FallenText)
                 continue;
             const RaceTime total = ParseRaceTime(m_table.cell(row, Zeit));
-            m_table.setCell(row, Differenz, differenceText(total, ParseSeconds(m_table.cell(row, Vorgabezeit))));
+            m_table.setCell(row, Differenz,
+                            differenceText(total, ParseSeconds(m_table.cell(row, Vorgabezeit))));
             offerBestTime(m_table.cell(row, Zeit), row);
         }
         return;

@@ -5,7 +5,6 @@
 #include "runnerentry.h"
 
 #include <QObject>
-
 #include <optional>
 
 // The protocol with the rules of the race: recording runs, ranking, best time, fallen runners.

@@ -1,9 +1,8 @@
 #include "racetime.h"
 
 #include <QLocale>
-
-#include <array>
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace {
@@ -180,7 +179,8 @@ RaceTime ParseRaceTime(const QString& text)
     else
         aligned = TimePattern;
     const QStringView view(aligned);
-    return readField(view.mid(0, 2)) * 60000 + readField(view.mid(3, 2)) * 1000 + readField(view.mid(6, 2)) * 10;
+    return readField(view.mid(0, 2)) * 60000 + readField(view.mid(3, 2)) * 1000 +
+           readField(view.mid(6, 2)) * 10;
 }
 
 QString FormatSeconds(RaceTime time)
@@ -194,8 +194,8 @@ QString FormatSeconds(RaceTime time)
     const bool negative = hundredths < 0;
     const long long magnitude = negative ? -hundredths : hundredths;
     const QString fraction = QString::number(magnitude % 100).rightJustified(2, u'0');
-    return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) + decimalSeparator() +
-           fraction;
+    return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) +
+           decimalSeparator() + fraction;
 }
 
 RaceTime ParseSeconds(const QString& text)

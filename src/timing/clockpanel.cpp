@@ -21,8 +21,7 @@ QFont pixelFont(const QString& family, int pixels, bool bold)
 
 } // namespace
 
-ClockPanel::ClockPanel(QWidget* parent)
-    : QFrame(parent)
+ClockPanel::ClockPanel(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("PanelTimer"));
     setFixedSize(368, 201);
@@ -47,8 +46,10 @@ ClockPanel::ClockPanel(QWidget* parent)
     QLabel* labMinCaption = addLabel(QStringLiteral("Lab_Min"), QStringLiteral("Min."), caption, 36, 106);
     QLabel* labSekCaption = addLabel(QStringLiteral("Lab_sek"), QStringLiteral("Sek."), caption, 164, 106);
     QLabel* lab100 = addLabel(QStringLiteral("Lab_100"), QStringLiteral("1/100"), caption, 286, 106);
-    QLabel* labMin2 = addLabel(QStringLiteral("LabMin2"), QStringLiteral("."), smallSeparator, 112, LowerY + 4);
-    QLabel* labSec2 = addLabel(QStringLiteral("LabSec2"), QStringLiteral(","), smallSeparator, 240, LowerY + 4);
+    QLabel* labMin2 =
+        addLabel(QStringLiteral("LabMin2"), QStringLiteral("."), smallSeparator, 112, LowerY + 4);
+    QLabel* labSec2 =
+        addLabel(QStringLiteral("LabSec2"), QStringLiteral(","), smallSeparator, 240, LowerY + 4);
 
     m_upper = std::make_unique<DigitRowView>(upper, QList<QLabel*>{labMin, labMinCaption},
                                              QList<QLabel*>{labSec, labSekCaption, lab100});

@@ -4,7 +4,6 @@
 #include "protocol/racetime.h"
 
 #include <QFrame>
-
 #include <memory>
 
 class QLabel;
@@ -21,7 +20,8 @@ public:
 
     void showUpper(RaceTime time);
     void showLower(RaceTime time);
-    // The lit colour of the upper row (white, or red while a countdown is armed); shown by the next showUpper.
+    // The lit colour of the upper row (white, or red while a countdown is armed); shown by the next
+    // showUpper.
     void setUpperLitColour(const QColor& colour);
     QColor upperLitColour() const { return m_upperLit; }
 

@@ -6,9 +6,7 @@
 
 CommandButton::CommandButton(const QString& caption, const QColor& captionColour, QAction* command,
                              QWidget* parent)
-    : QPushButton(caption, parent)
-    , m_command(command)
-    , m_captionColour(captionColour)
+    : QPushButton(caption, parent), m_command(command), m_captionColour(captionColour)
 {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(24);

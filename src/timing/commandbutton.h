@@ -12,7 +12,8 @@ class CommandButton : public QPushButton
     Q_OBJECT
 
 public:
-    CommandButton(const QString& caption, const QColor& captionColour, QAction* command, QWidget* parent = nullptr);
+    CommandButton(const QString& caption, const QColor& captionColour, QAction* command,
+                  QWidget* parent = nullptr);
 
     // The face colour while enabled; an invalid colour keeps the normal button face.
     void setEnabledFace(const QColor& colour);

@@ -5,10 +5,7 @@
 #include <QSoundEffect>
 #include <QUrl>
 
-CountdownSound::CountdownSound(QObject* parent)
-    : QObject(parent)
-{
-}
+CountdownSound::CountdownSound(QObject* parent) : QObject(parent) {}
 
 void CountdownSound::setFile(const QString& path)
 {

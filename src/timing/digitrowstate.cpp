@@ -25,7 +25,7 @@ int digitValue(int value)
 DigitRowState leadingDigits(const TimeParts& p)
 {
     DigitRowState row;
-    row.values = {digitValue(p.minutes / 10), digitValue(p.minutes % 10), digitValue(p.seconds / 10),
+    row.values = {digitValue(p.minutes / 10), digitValue(p.minutes % 10),    digitValue(p.seconds / 10),
                   digitValue(p.seconds % 10), digitValue(p.hundredths / 10), digitValue(p.hundredths % 10)};
     // Hours are not shown; they only keep the leading digits lit.
     row.lit[0] = p.hours + p.minutes / 10 > 0;

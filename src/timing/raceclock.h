@@ -6,7 +6,6 @@
 
 #include <QObject>
 #include <QTimer>
-
 #include <functional>
 
 // The race clock: TIMER, START, STOPP and RESET, the countdown and the 10 ms display tick.

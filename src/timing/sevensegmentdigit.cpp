@@ -2,32 +2,38 @@
 
 #include <QPainter>
 #include <QPolygonF>
-
 #include <array>
 
 namespace {
 
 // Segments a to g lit for each value 0 to 9.
-constexpr std::array<unsigned char, 10> SegmentMasks = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+constexpr std::array<unsigned char, 10> SegmentMasks = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
+                                                        0x6D, 0x7D, 0x07, 0x7F, 0x6F};
 
 QPolygonF horizontalSegment(qreal left, qreal right, qreal y, qreal half)
 {
-    return QPolygonF({{left, y}, {left + half, y - half}, {right - half, y - half},
-                      {right, y}, {right - half, y + half}, {left + half, y + half}});
+    return QPolygonF({{left, y},
+                      {left + half, y - half},
+                      {right - half, y - half},
+                      {right, y},
+                      {right - half, y + half},
+                      {left + half, y + half}});
 }
 
 QPolygonF verticalSegment(qreal x, qreal top, qreal bottom, qreal half)
 {
-    return QPolygonF({{x, top}, {x + half, top + half}, {x + half, bottom - half},
-                      {x, bottom}, {x - half, bottom - half}, {x - half, top + half}});
+    return QPolygonF({{x, top},
+                      {x + half, top + half},
+                      {x + half, bottom - half},
+                      {x, bottom},
+                      {x - half, bottom - half},
+                      {x - half, top + half}});
 }
 
 } // namespace
 
 SevenSegmentDigit::SevenSegmentDigit(int thickness, int gap, QWidget* parent)
-    : QWidget(parent)
-    , m_thickness(thickness)
-    , m_gap(gap)
+    : QWidget(parent), m_thickness(thickness), m_gap(gap)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -74,13 +80,13 @@ void SevenSegmentDigit::paintEvent(QPaintEvent*)
     const qreal gap = m_gap + 0.5;
 
     const std::array<QPolygonF, 7> segments = {
-        horizontalSegment(left + gap, right - gap, top, half),       // a
-        verticalSegment(right, top + gap, middle - gap, half),       // b
-        verticalSegment(right, middle + gap, bottom - gap, half),    // c
-        horizontalSegment(left + gap, right - gap, bottom, half),    // d
-        verticalSegment(left, middle + gap, bottom - gap, half),     // e
-        verticalSegment(left, top + gap, middle - gap, half),        // f
-        horizontalSegment(left + gap, right - gap, middle, half),    // g
+        horizontalSegment(left + gap, right - gap, top, half),    // a
+        verticalSegment(right, top + gap, middle - gap, half),    // b
+        verticalSegment(right, middle + gap, bottom - gap, half), // c
+        horizontalSegment(left + gap, right - gap, bottom, half), // d
+        verticalSegment(left, middle + gap, bottom - gap, half),  // e
+        verticalSegment(left, top + gap, middle - gap, half),     // f
+        horizontalSegment(left + gap, right - gap, middle, half), // g
     };
     const unsigned mask = SegmentMasks[static_cast<std::size_t>(m_value)];
     for (std::size_t segment = 0; segment < segments.size(); ++segment) {

@@ -12,7 +12,6 @@
 #include <QLocale>
 #include <QTest>
 #include <QToolButton>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -130,8 +129,8 @@ private Q_SLOTS:
         QCOMPARE(face(u"bRESET"_s), RaceColours::ResetBlack);
         QCOMPARE(QApplication::focusWidget(), button(u"bRESET"_s));
         QCOMPARE(upperDigits(), u"001245"_s);
-        QCOMPARE(table().row(0), (ProtocolTable::Row{u"1."_s, u"7"_s, u"Sepp Huber"_s, u"Kirchberg"_s, u"45,00"_s,
-                                                    u"12,45"_s, u"-"_s, u"-"_s, u"-"_s}));
+        QCOMPARE(table().row(0), (ProtocolTable::Row{u"1."_s, u"7"_s, u"Sepp Huber"_s, u"Kirchberg"_s,
+                                                     u"45,00"_s, u"12,45"_s, u"-"_s, u"-"_s, u"-"_s}));
         QCOMPARE(child<QLineEdit>(u"eZeit"_s)->text(), u"45,00"_s);
         QCOMPARE(lowerDigits(), u"001245"_s);
         QCOMPARE(child<ProtocolGrid>(u"SortGrid1"_s)->currentRow(), 0);
@@ -186,9 +185,9 @@ private Q_SLOTS:
 
     void shortcutsOutsideTheirStatesDoNothing()
     {
-        for (const auto& [code, modifiers] : {std::pair{int(Qt::Key_F9), Qt::NoModifier},
-                                             std::pair{int(Qt::Key_F11), Qt::NoModifier},
-                                             std::pair{int(Qt::Key_0), Qt::AltModifier}}) {
+        for (const auto& [code, modifiers] :
+             {std::pair{int(Qt::Key_F9), Qt::NoModifier}, std::pair{int(Qt::Key_F11), Qt::NoModifier},
+              std::pair{int(Qt::Key_0), Qt::AltModifier}}) {
             key(code, modifiers);
             QCOMPARE(m_form->raceClock().state(), ClockState::Ready);
         }

@@ -99,8 +99,8 @@ private Q_SLOTS:
         const auto first = record(protocol, u"7"_s, u"Sepp"_s, u"90"_s, 45100);
         QCOMPARE(first.enteredHandicap, std::optional<QString>(u"90,00"_s));
         QCOMPARE(protocol.table().rowCount(), 1);
-        QCOMPARE(protocol.table().row(0),
-                 rowOf({u"1."_s, u"7"_s, u"Sepp"_s, u"Ort"_s, u"90,00"_s, u"45,10"_s, u"-"_s, u"-"_s, u"-"_s}));
+        QCOMPARE(protocol.table().row(0), rowOf({u"1."_s, u"7"_s, u"Sepp"_s, u"Ort"_s, u"90,00"_s, u"45,10"_s,
+                                                 u"-"_s, u"-"_s, u"-"_s}));
         const auto second = record(protocol, u"7"_s, u"Sepp"_s, u"90"_s, 44800);
         QVERIFY(!second.enteredHandicap);
         QCOMPARE(protocol.table().rowCount(), 1);
@@ -115,9 +115,9 @@ private Q_SLOTS:
     void twoRunsOrderAndBestTime()
     {
         RaceProtocol protocol;
-        record(protocol, u"1"_s, u"Halb"_s, u"60"_s, 20000);  // second run missing, fastest single run
+        record(protocol, u"1"_s, u"Halb"_s, u"60"_s, 20000); // second run missing, fastest single run
         record(protocol, u"2"_s, u"Voll"_s, u"60"_s, 30000);
-        record(protocol, u"2"_s, u"Voll"_s, u"60"_s, 30500);  // difference 0,50
+        record(protocol, u"2"_s, u"Voll"_s, u"60"_s, 30500); // difference 0,50
         record(protocol, u"3"_s, u"Sturz"_s, u"60"_s, 10000);
         record(protocol, u"4"_s, u"Auch halb"_s, u"60"_s, 25000);
         protocol.markFallen(protocol.table().findRow(Nr, u"3"_s));
@@ -189,9 +189,9 @@ private Q_SLOTS:
     {
         RaceProtocol protocol;
         protocol.setRunCount(1);
-        protocol.table().setRows({rowOf({u"7."_s, u"1"_s, u"A"_s, u""_s, u"45,00"_s, u"45,50"_s, u"-"_s,
-                                         u"45,50"_s, u"0,50"_s}),
-                                  ProtocolTable::Row{}, ProtocolTable::Row{}});
+        protocol.table().setRows(
+            {rowOf({u"7."_s, u"1"_s, u"A"_s, u""_s, u"45,00"_s, u"45,50"_s, u"-"_s, u"45,50"_s, u"0,50"_s}),
+             ProtocolTable::Row{}, ProtocolTable::Row{}});
         protocol.RankProtocol();
         QCOMPARE(column(protocol, Platz), (QStringList{QString(), QString(), u"7."_s}));
         // The first empty row stays wholly empty; the others get a difference of "0,00".

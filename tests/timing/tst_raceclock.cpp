@@ -11,15 +11,25 @@ Q_DECLARE_METATYPE(ClockState)
 
 namespace {
 
-enum Command { Timer, Start, Stop, Reset };
+enum Command
+{
+    Timer,
+    Start,
+    Stop,
+    Reset
+};
 
 bool give(RaceClock& clock, Command command)
 {
     switch (command) {
-    case Timer: return clock.timer();
-    case Start: return clock.start();
-    case Stop: return clock.stop();
-    case Reset: return clock.reset();
+    case Timer:
+        return clock.timer();
+    case Start:
+        return clock.start();
+    case Stop:
+        return clock.stop();
+    case Reset:
+        return clock.reset();
     }
     return false;
 }
