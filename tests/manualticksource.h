@@ -6,7 +6,10 @@
 class ManualTickSource final : public TickSource
 {
 public:
-    explicit ManualTickSource(std::uint32_t start = 0) : m_now(start) {}
+    explicit ManualTickSource(std::uint32_t start = 0)
+        : m_now(start)
+    {
+    }
     std::uint32_t now() const override { return m_now; }
     void set(std::uint32_t now) { m_now = now; }
     void advance(std::uint32_t milliseconds) { m_now += milliseconds; }

@@ -1,19 +1,12 @@
 #include "headerstrip.h"
 
 #include "timing/racecolours.h"
+#include "widgetstyle.h"
 
 #include <QLabel>
 #include <QToolButton>
 
 namespace {
-
-QFont arial(int pixels, bool bold)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 QLabel* colouredLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
 {
@@ -29,32 +22,26 @@ QLabel* colouredLabel(const QString& text, const QFont& font, const QColor& colo
 } // namespace
 
 HeaderStrip::HeaderStrip(QWidget* parent)
-    : QWidget(parent), bCFG(addButton(QStringLiteral("bCFG"), QStringLiteral("\u2699"),
-                                      QStringLiteral("Einstellungen"), 4, 45)),
-      bInfo(addButton(QStringLiteral("bInfo"), QStringLiteral("i"), QStringLiteral("Info"), 54, 41)),
-      bHelp(addButton(QStringLiteral("bHelp"), QStringLiteral("?"), QStringLiteral("Hilfe"), 102, 41)),
-      PanelDate(new QLabel(this))
+    : QWidget(parent)
+    , bCFG(
+          addButton(QStringLiteral("bCFG"), QStringLiteral("\u2699"), QStringLiteral("Einstellungen"), 4, 45))
+    , bInfo(addButton(QStringLiteral("bInfo"), QStringLiteral("i"), QStringLiteral("Info"), 54, 41))
+    , bHelp(addButton(QStringLiteral("bHelp"), QStringLiteral("?"), QStringLiteral("Hilfe"), 102, 41))
+    , PanelDate(new QLabel(this))
 {
     setObjectName(QStringLiteral("HeaderStrip"));
     setFixedHeight(39);
-    setAutoFillBackground(true);
-    QPalette sky = palette();
-    sky.setColor(QPalette::Window, RaceColours::SkyBlue);
-    setPalette(sky);
-    setFont(arial(16, true));
+    fillBackground(this, RaceColours::SkyBlue);
+    setFont(arialFont(16, true));
     addWordmark();
 
     PanelDate->setObjectName(QStringLiteral("PanelDate"));
     PanelDate->resize(253, 33);
     PanelDate->setAlignment(Qt::AlignCenter);
-    PanelDate->setFont(arial(24, false));
+    PanelDate->setFont(arialFont(24, false));
     PanelDate->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PanelDate->setLineWidth(2);
-    PanelDate->setAutoFillBackground(true);
-    QPalette dark = PanelDate->palette();
-    dark.setColor(QPalette::Window, Qt::black);
-    dark.setColor(QPalette::WindowText, QColor(192, 192, 192));
-    PanelDate->setPalette(dark);
+    fillBackground(PanelDate, Qt::black, QColor(192, 192, 192));
 }
 
 QToolButton* HeaderStrip::addButton(const QString& name, const QString& glyph, const QString& hint, int x,
@@ -66,13 +53,13 @@ QToolButton* HeaderStrip::addButton(const QString& name, const QString& glyph, c
     button->setToolTip(hint);
     button->setGeometry(x, 2, width, 36);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFont(arial(20, true));
+    button->setFont(arialFont(20, true));
     return button;
 }
 
 void HeaderStrip::addWordmark()
 {
-    const QFont big = arial(27, true);
+    const QFont big = arialFont(27, true);
     int x = 156;
     const auto addShadowed = [&](const QString& text, const QColor& colour) {
         QLabel* shadow = colouredLabel(text, big, Qt::black, this);
@@ -84,7 +71,7 @@ void HeaderStrip::addWordmark()
     };
     addShadowed(QStringLiteral("Quen"), QColor(220, 0, 0));
     addShadowed(QStringLiteral("drel"), QColor(0, 150, 0));
-    QLabel* tail = colouredLabel(QStringLiteral("timing"), arial(19, true), QColor(96, 96, 96), this);
+    QLabel* tail = colouredLabel(QStringLiteral("timing"), arialFont(19, true), QColor(96, 96, 96), this);
     tail->move(x + 6, 12);
 }
 

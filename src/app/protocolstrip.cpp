@@ -1,5 +1,7 @@
 #include "protocolstrip.h"
 
+#include "widgetstyle.h"
+
 #include <QLabel>
 #include <QStyle>
 #include <QToolButton>
@@ -12,36 +14,29 @@ constexpr int DesignWidth = 724;
 } // namespace
 
 ProtocolStrip::ProtocolStrip(QWidget* parent)
-    : QWidget(parent),
-      sbCLS(addButton(QStringLiteral("sbCLS"), QStyle::SP_FileIcon, QStringLiteral("Neu"), {4, 4, 36, 37})),
-      sbLoad(addButton(QStringLiteral("sbLoad"), QStyle::SP_DialogOpenButton,
-                       QStringLiteral("Protokoll öffnen"), {44, 3, 36, 37})),
-      sbSave(addButton(QStringLiteral("sbSave"), QStyle::SP_DialogSaveButton,
-                       QStringLiteral("Speichern als…"), {84, 3, 36, 37})),
-      sbPrint(addButton(QStringLiteral("sbPrint"), QStyle::SP_FileDialogContentsView,
-                        QStringLiteral("Protokoll drucken"), {124, 3, 36, 37})),
-      bMon2(addButton(QStringLiteral("bMon2"), QStyle::SP_ComputerIcon, QStringLiteral("Anzeige"),
-                      {552, 4, 38, 37})),
-      sbWord(addButton(QStringLiteral("sbWord"), QStyle::SP_FileDialogDetailedView,
-                       QStringLiteral("Datei in MS Word"), {594, 3, 36, 37})),
-      sbExcel(addButton(QStringLiteral("sbExcel"), QStyle::SP_FileDialogListView,
-                        QStringLiteral("Datei in MS Excel"), {634, 3, 36, 37})),
-      sbHTML(addButton(QStringLiteral("sbHTML"), QStyle::SP_DriveNetIcon, QStringLiteral("Als Webseite"),
+    : QWidget(parent)
+    , sbCLS(addButton(QStringLiteral("sbCLS"), QStyle::SP_FileIcon, QStringLiteral("Neu"), {4, 4, 36, 37}))
+    , sbLoad(addButton(QStringLiteral("sbLoad"), QStyle::SP_DialogOpenButton,
+                       QStringLiteral("Protokoll öffnen"), {44, 3, 36, 37}))
+    , sbSave(addButton(QStringLiteral("sbSave"), QStyle::SP_DialogSaveButton,
+                       QStringLiteral("Speichern als…"), {84, 3, 36, 37}))
+    , sbPrint(addButton(QStringLiteral("sbPrint"), QStyle::SP_FileDialogContentsView,
+                        QStringLiteral("Protokoll drucken"), {124, 3, 36, 37}))
+    , bMon2(addButton(QStringLiteral("bMon2"), QStyle::SP_ComputerIcon, QStringLiteral("Anzeige"),
+                      {552, 4, 38, 37}))
+    , sbWord(addButton(QStringLiteral("sbWord"), QStyle::SP_FileDialogDetailedView,
+                       QStringLiteral("Datei in MS Word"), {594, 3, 36, 37}))
+    , sbExcel(addButton(QStringLiteral("sbExcel"), QStyle::SP_FileDialogListView,
+                        QStringLiteral("Datei in MS Excel"), {634, 3, 36, 37}))
+    , sbHTML(addButton(QStringLiteral("sbHTML"), QStyle::SP_DriveNetIcon, QStringLiteral("Als Webseite"),
                        {674, 3, 36, 37}))
 {
     setObjectName(QStringLiteral("ProtocolStrip"));
     setFixedHeight(43);
-    setAutoFillBackground(true);
-    QPalette strip = palette();
-    strip.setColor(QPalette::Window, strip.color(QPalette::Highlight));
-    strip.setColor(QPalette::WindowText, Qt::white);
-    setPalette(strip);
+    fillBackground(this, palette().color(QPalette::Highlight), Qt::white);
 
     auto* caption = new QLabel(QStringLiteral("Protokoll"), this);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(19);
-    font.setBold(true);
-    caption->setFont(font);
+    caption->setFont(pixelFont(QStringLiteral("Arial"), 19, true));
     caption->move(176, 11);
     caption->adjustSize();
 }

@@ -20,7 +20,9 @@
 
 using namespace ProtocolColumn;
 
-TFormMain::TFormMain(const TickSource& ticks, QWidget* parent) : QMainWindow(parent), m_clock(ticks)
+TFormMain::TFormMain(const TickSource& ticks, QWidget* parent)
+    : QMainWindow(parent)
+    , m_clock(ticks)
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" 4.6"));

@@ -3,6 +3,7 @@
 #include "timing/clockpanel.h"
 #include "timing/commandbutton.h"
 #include "timing/racecolours.h"
+#include "widgetstyle.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -10,56 +11,43 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-namespace {
-
-QFont arial(int pixels, bool bold)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-} // namespace
-
 TimingArea::TimingArea(const RaceCommands& commands, QWidget* parent)
-    : QWidget(parent), PanelTimer(new ClockPanel(this)),
-      eZeile(addEdit(QStringLiteral("eZeile"), {50, 203, 319, 27})),
-      bDB(addToolButton(QStringLiteral("bDB"), QStringLiteral("\u2630"), {418, 6, 39, 45})),
-      sb1m(addToolButton(QStringLiteral("sb1m"), QStringLiteral("\u25C0"), {485, 5, 53, 27})),
-      LabelBase(new QLabel(QStringLiteral("0 von 0"), this)),
-      sb1p(addToolButton(QStringLiteral("sb1p"), QStringLiteral("\u25B6"), {656, 5, 53, 27})),
-      cbStartN(new QComboBox(this)), eName(addEdit(QStringLiteral("eName"), {536, 36, 173, 30})),
-      eVerein(addEdit(QStringLiteral("eVerein"), {536, 68, 173, 30})),
-      eZeit(addEdit(QStringLiteral("eZeit"), {536, 100, 173, 30})),
-      bTimer(addCommand(QStringLiteral("bTimer"), QStringLiteral("TIMER"), QStringLiteral("F4"), Qt::black,
-                        commands.mTimer, {395, 140, 103, 42})),
-      bElimineren(addCommand(QStringLiteral("bElimineren"), QStringLiteral("GESTÜRZT"), QStringLiteral("F11"),
-                             Qt::black, commands.mElimineren, {536, 140, 172, 42})),
-      bSTART(addCommand(QStringLiteral("bSTART"), QStringLiteral("START"), QStringLiteral("F5"), Qt::white,
-                        commands.mStart, {395, 186, 103, 42})),
-      bSTOP(addCommand(QStringLiteral("bSTOP"), QStringLiteral("STOPP"), QStringLiteral("F9"), Qt::white,
-                       commands.mStop, {536, 186, 97, 42})),
-      bRESET(addCommand(QStringLiteral("bRESET"), QStringLiteral("00:00"), QStringLiteral("Alt+0"), Qt::white,
+    : QWidget(parent)
+    , PanelTimer(new ClockPanel(this))
+    , eZeile(addEdit(QStringLiteral("eZeile"), {50, 203, 319, 27}))
+    , bDB(addToolButton(QStringLiteral("bDB"), QStringLiteral("\u2630"), {418, 6, 39, 45}))
+    , sb1m(addToolButton(QStringLiteral("sb1m"), QStringLiteral("\u25C0"), {485, 5, 53, 27}))
+    , LabelBase(new QLabel(QStringLiteral("0 von 0"), this))
+    , sb1p(addToolButton(QStringLiteral("sb1p"), QStringLiteral("\u25B6"), {656, 5, 53, 27}))
+    , cbStartN(new QComboBox(this))
+    , eName(addEdit(QStringLiteral("eName"), {536, 36, 173, 30}))
+    , eVerein(addEdit(QStringLiteral("eVerein"), {536, 68, 173, 30}))
+    , eZeit(addEdit(QStringLiteral("eZeit"), {536, 100, 173, 30}))
+    , bTimer(addCommand(QStringLiteral("bTimer"), QStringLiteral("TIMER"), QStringLiteral("F4"), Qt::black,
+                        commands.mTimer, {395, 140, 103, 42}))
+    , bElimineren(addCommand(QStringLiteral("bElimineren"), QStringLiteral("GESTÜRZT"), QStringLiteral("F11"),
+                             Qt::black, commands.mElimineren, {536, 140, 172, 42}))
+    , bSTART(addCommand(QStringLiteral("bSTART"), QStringLiteral("START"), QStringLiteral("F5"), Qt::white,
+                        commands.mStart, {395, 186, 103, 42}))
+    , bSTOP(addCommand(QStringLiteral("bSTOP"), QStringLiteral("STOPP"), QStringLiteral("F9"), Qt::white,
+                       commands.mStop, {536, 186, 97, 42}))
+    , bRESET(addCommand(QStringLiteral("bRESET"), QStringLiteral("00:00"), QStringLiteral("Alt+0"), Qt::white,
                         commands.mReset, {638, 186, 71, 42}))
 {
     setObjectName(QStringLiteral("TimingArea"));
     setFixedHeight(232);
-    setAutoFillBackground(true);
-    QPalette sky = palette();
-    sky.setColor(QPalette::Window, RaceColours::SkyBlue);
-    setPalette(sky);
-    setFont(arial(19, true));
+    fillBackground(this, RaceColours::SkyBlue);
+    setFont(arialFont(19, true));
 
     PanelTimer->move(1, 1);
     QLabel* title = addLabel(QStringLiteral("Titel:"), 3, 205);
-    title->setFont(arial(19, false));
-    eZeile->setFont(arial(19, false));
+    title->setFont(arialFont(19, false));
+    eZeile->setFont(arialFont(19, false));
 
     LabelBase->setObjectName(QStringLiteral("LabelBase"));
     LabelBase->setGeometry(536, 5, 121, 28);
     LabelBase->setAlignment(Qt::AlignCenter);
-    LabelBase->setFont(arial(16, true));
+    LabelBase->setFont(arialFont(16, true));
 
     addLabel(QStringLiteral("Nr.:"), 376, 46);
     cbStartN->setObjectName(QStringLiteral("cbStartN"));

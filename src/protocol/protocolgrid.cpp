@@ -1,18 +1,19 @@
 #include "protocolgrid.h"
 
+#include "app/widgetstyle.h"
 #include "columnlayout.h"
 #include "protocoltable.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
 
-ProtocolGrid::ProtocolGrid(ProtocolTable* table, QWidget* parent) : QTableView(parent), m_table(table)
+ProtocolGrid::ProtocolGrid(ProtocolTable* table, QWidget* parent)
+    : QTableView(parent)
+    , m_table(table)
 {
     setObjectName(QStringLiteral("SortGrid1"));
     setModel(table);
-    QFont cellFont(QStringLiteral("Courier New"));
-    cellFont.setPixelSize(15);
-    setFont(cellFont);
+    setFont(pixelFont(QStringLiteral("Courier New"), 15));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |

@@ -20,12 +20,11 @@ int compareCells(const QString& a, const QString& b, int column)
 } // namespace
 
 ProtocolTable::ProtocolTable(QObject* parent)
-    : QAbstractTableModel(parent), m_header{QStringLiteral("Platz"),       QStringLiteral("Nr."),
-                                            QStringLiteral("Läufer"),      QStringLiteral("Ort"),
-                                            QStringLiteral("Vorgabezeit"), QStringLiteral("Lauf1"),
-                                            QStringLiteral("Lauf2"),       QStringLiteral("Zeit"),
-                                            QStringLiteral("Differenz")},
-      m_rows(1)
+    : QAbstractTableModel(parent)
+    , m_header{QStringLiteral("Platz"), QStringLiteral("Nr."),         QStringLiteral("Läufer"),
+               QStringLiteral("Ort"),   QStringLiteral("Vorgabezeit"), QStringLiteral("Lauf1"),
+               QStringLiteral("Lauf2"), QStringLiteral("Zeit"),        QStringLiteral("Differenz")}
+    , m_rows(1)
 {
 }
 

@@ -18,7 +18,10 @@ QString differenceText(RaceTime total, RaceTime handicap)
 
 } // namespace
 
-RaceProtocol::RaceProtocol(QObject* parent) : QObject(parent) {}
+RaceProtocol::RaceProtocol(QObject* parent)
+    : QObject(parent)
+{
+}
 
 void RaceProtocol::setRunCount(int runs)
 {

@@ -1,5 +1,6 @@
 #include "clockpanel.h"
 
+#include "app/widgetstyle.h"
 #include "racecolours.h"
 #include "sevensegmentdigit.h"
 
@@ -11,24 +12,14 @@ constexpr std::array<int, 6> DigitX = {8, 56, 136, 184, 264, 312};
 constexpr int UpperY = 11;
 constexpr int LowerY = 136;
 
-QFont pixelFont(const QString& family, int pixels, bool bold)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 } // namespace
 
-ClockPanel::ClockPanel(QWidget* parent) : QFrame(parent)
+ClockPanel::ClockPanel(QWidget* parent)
+    : QFrame(parent)
 {
     setObjectName(QStringLiteral("PanelTimer"));
     setFixedSize(368, 201);
-    setAutoFillBackground(true);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
+    fillBackground(this, Qt::black);
 
     std::array<SevenSegmentDigit*, 6> upper{};
     std::array<SevenSegmentDigit*, 6> lower{};

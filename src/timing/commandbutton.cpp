@@ -1,17 +1,18 @@
 #include "commandbutton.h"
 
+#include "app/widgetstyle.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 
 CommandButton::CommandButton(const QString& caption, const QColor& captionColour, QAction* command,
                              QWidget* parent)
-    : QPushButton(caption, parent), m_command(command), m_captionColour(captionColour)
+    : QPushButton(caption, parent)
+    , m_command(command)
+    , m_captionColour(captionColour)
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(24);
-    font.setBold(true);
-    setFont(font);
+    setFont(pixelFont(QStringLiteral("Arial"), 24, true));
     setCursor(Qt::PointingHandCursor);
     setAutoDefault(false);
     setEnabled(command->isEnabled());

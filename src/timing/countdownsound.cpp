@@ -5,7 +5,10 @@
 #include <QSoundEffect>
 #include <QUrl>
 
-CountdownSound::CountdownSound(QObject* parent) : QObject(parent) {}
+CountdownSound::CountdownSound(QObject* parent)
+    : QObject(parent)
+{
+}
 
 void CountdownSound::setFile(const QString& path)
 {

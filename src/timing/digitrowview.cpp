@@ -7,7 +7,9 @@
 
 DigitRowView::DigitRowView(std::array<SevenSegmentDigit*, 6> digits, QList<QLabel*> minuteLabels,
                            QList<QLabel*> secondLabels)
-    : m_digits(digits), m_minuteLabels(std::move(minuteLabels)), m_secondLabels(std::move(secondLabels))
+    : m_digits(digits)
+    , m_minuteLabels(std::move(minuteLabels))
+    , m_secondLabels(std::move(secondLabels))
 {
 }
 

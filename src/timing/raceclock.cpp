@@ -3,8 +3,9 @@
 #include <QThread>
 
 RaceClock::RaceClock(const TickSource& ticks, QObject* parent)
-    : QObject(parent), m_ticks(ticks),
-      m_pause([](int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); })
+    : QObject(parent)
+    , m_ticks(ticks)
+    , m_pause([](int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); })
 {
     m_clock.setObjectName(QStringLiteral("Clock"));
     m_clock.setInterval(10);

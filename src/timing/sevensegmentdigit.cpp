@@ -33,7 +33,9 @@ QPolygonF verticalSegment(qreal x, qreal top, qreal bottom, qreal half)
 } // namespace
 
 SevenSegmentDigit::SevenSegmentDigit(int thickness, int gap, QWidget* parent)
-    : QWidget(parent), m_thickness(thickness), m_gap(gap)
+    : QWidget(parent)
+    , m_thickness(thickness)
+    , m_gap(gap)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
