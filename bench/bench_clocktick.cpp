@@ -2,6 +2,8 @@
 // then the CPU a really running clock takes.
 #include "app/tformmain.h"
 #include "manualticksource.h"
+#include "scripteddialogs.h"
+#include "temporaryprogram.h"
 #include "platform/steadyticksource.h"
 #include "timing/clockpanel.h"
 #include "timing/sevensegmentdigit.h"
@@ -42,7 +44,9 @@ int totalPaints(const QList<SevenSegmentDigit*>& digits)
 void measureTicks(QTextStream& out)
 {
     ManualTickSource ticks(0);
-    TFormMain form(ticks);
+    TemporaryProgram program;
+    ScriptedDialogs dialogs;
+    TFormMain form(ticks, program.files(), &dialogs);
     form.show();
     QCoreApplication::processEvents();
     const QList<SevenSegmentDigit*> digits = form.findChild<ClockPanel*>()->upperDigits();
@@ -67,7 +71,9 @@ void measureTicks(QTextStream& out)
 void measureRunningClock(QTextStream& out)
 {
     const SteadyTickSource ticks;
-    TFormMain form(ticks);
+    TemporaryProgram program;
+    ScriptedDialogs dialogs;
+    TFormMain form(ticks, program.files(), &dialogs);
     form.show();
     QCoreApplication::processEvents();
     form.raceClock().start();

@@ -3,6 +3,7 @@
 #include "timing/racecolours.h"
 #include "widgetstyle.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QToolButton>
 
@@ -67,12 +68,22 @@ void HeaderStrip::addWordmark()
         shadow->move(x + 2, 3 + 2);
         face->move(x, 3);
         face->setCursor(Qt::PointingHandCursor);
+        face->installEventFilter(this);
         x += face->width() - 4;
     };
     addShadowed(QStringLiteral("Quen"), QColor(220, 0, 0));
     addShadowed(QStringLiteral("drel"), QColor(0, 150, 0));
     QLabel* tail = colouredLabel(QStringLiteral("timing"), arialFont(19, true), QColor(96, 96, 96), this);
     tail->move(x + 6, 12);
+}
+
+bool HeaderStrip::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        Q_EMIT wordmarkClicked();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void HeaderStrip::resizeEvent(QResizeEvent* event)

@@ -18,8 +18,13 @@ public:
     QToolButton* const bHelp;
     QLabel* const PanelDate;
 
+Q_SIGNALS:
+    // A click on a coloured label of the wordmark.
+    void wordmarkClicked();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QToolButton* addButton(const QString& name, const QString& glyph, const QString& hint, int x, int width);

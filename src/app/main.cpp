@@ -1,4 +1,5 @@
 #include "platform/steadyticksource.h"
+#include "programfiles.h"
 #include "tformmain.h"
 
 #include <QApplication>
@@ -11,7 +12,7 @@ int main(int argc, char* argv[])
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     const SteadyTickSource ticks;
-    TFormMain window(ticks);
+    TFormMain window(ticks, ProgramFiles::forThisProgram());
     window.show();
     return QApplication::exec();
 }

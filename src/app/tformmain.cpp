@@ -3,12 +3,21 @@
 #include "headerstrip.h"
 #include "protocol/protocolgrid.h"
 #include "protocolstrip.h"
+#include "storage/protocolfilecommands.h"
 #include "timing/clockpanel.h"
 #include "timing/commandbutton.h"
+#include "timing/led.h"
 #include "timing/racecolours.h"
 #include "timingarea.h"
+#include "widgetdialogs.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUrl>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,14 +29,23 @@
 
 using namespace ProtocolColumn;
 
-TFormMain::TFormMain(const TickSource& ticks, QWidget* parent)
+namespace {
+
+const QString MakerWebAddress = QStringLiteral("https://quendrel.example.org/");
+
+} // namespace
+
+TFormMain::TFormMain(const TickSource& ticks, ProgramFiles files, OperatorDialogs* dialogs, QWidget* parent)
     : QMainWindow(parent)
+    , m_files(std::move(files))
+    , m_settingsStore(m_files.settingsFile)
+    , m_ownDialogs(dialogs ? nullptr : std::make_unique<WidgetDialogs>(this))
+    , m_dialogs(dialogs ? dialogs : m_ownDialogs.get())
     , m_clock(ticks)
 {
     setObjectName(QStringLiteral("FormMain"));
-    setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" 4.6"));
-    setMinimumSize(724, 534);
-    resize(724, 534);
+    setMinimumSize(RaceSettings::MinimumWidth, RaceSettings::MinimumHeight);
+    resize(RaceSettings::MinimumWidth, RaceSettings::MinimumHeight);
 
     m_commands = {
         addCommand(QStringLiteral("mTimer"), QStringLiteral("Timer"), Qt::Key_F4),
@@ -35,16 +53,24 @@ TFormMain::TFormMain(const TickSource& ticks, QWidget* parent)
         addCommand(QStringLiteral("mStop"), QStringLiteral("Stop"), Qt::Key_F9),
         addCommand(QStringLiteral("mReset"), QStringLiteral("0,00"), QKeySequence(Qt::ALT | Qt::Key_0)),
         addCommand(QStringLiteral("mElimineren"), QStringLiteral("Elimineren"), Qt::Key_F11)};
+    addCommand(QStringLiteral("mHelp"), QStringLiteral("Help"), Qt::Key_F1);
     buildWindow();
+    m_fileCommands = new ProtocolFileCommands(m_protocol, *m_dialogs, m_files, m_settings, this);
     connectCommands();
+    FormCreate();
+}
 
-    m_sound.setFile(QCoreApplication::applicationDirPath() + QStringLiteral("/quendrel.wav"));
-    m_protocol.setRunCount(2);
-    m_clock.setCountdownLength(10);
+void TFormMain::FormCreate()
+{
+    m_sound.setFile(m_files.soundFile());
+    setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" 4.6"));
     m_timing->eZeit->setToolTip(QStringLiteral("XXX") + QLocale().decimalPoint() + QStringLiteral("xx"));
+    m_settings = m_settingsStore.read();
+    applySettings();
     m_timing->bTimer->setVisible(m_clock.countdownLength() > 0);
     m_clock.armCountdown();
     updateCommandStates();
+    m_grid->selectRow(0);
     if (m_clock.CountdownArmed())
         ApplyCountdownColour();
     ShowTime(0, 0);
@@ -55,9 +81,38 @@ TFormMain::TFormMain(const TickSource& ticks, QWidget* parent)
     TimerDateTimer();
     m_timerDate.start();
 
+    m_fileCommands->loadBackup();
+    // Reading the backup restores the protocol; it is no change of the operator's.
+    m_protocol.table().markUnchanged();
     UpdateProtocolCommands();
-    m_grid->selectRow(0);
     m_header->bCFG->setFocus();
+}
+
+void TFormMain::applySettings()
+{
+    if (m_settings.left || m_settings.top)
+        move(m_settings.left.value_or(x()), m_settings.top.value_or(y()));
+    resize(m_settings.width, m_settings.height);
+    m_sound.setEnabled(m_settings.sound);
+    const auto monitors = static_cast<int>(QGuiApplication::screens().size());
+    if (m_settings.monitor > monitors - 1)
+        m_settings.monitor = 0;
+    m_strip->bMon2->setEnabled(monitors > 1);
+    m_timing->eZeile->setText(m_settings.zeile);
+    m_clock.setCountdownLength(m_settings.timer);
+    m_protocol.setRunCount(m_settings.lauf);
+    FormResize();
+}
+
+RaceSettings TFormMain::currentSettings() const
+{
+    RaceSettings current = m_settings;
+    current.left = frameGeometry().x();
+    current.top = frameGeometry().y();
+    current.width = width();
+    current.height = height();
+    current.zeile = m_timing->eZeile->text();
+    return current;
 }
 
 TFormMain::~TFormMain() = default;
@@ -106,6 +161,17 @@ void TFormMain::connectCommands()
     connect(m_markFallen, &QAction::triggered, this, &TFormMain::bEliminerenClick);
     connect(m_deleteRow, &QAction::triggered, this, &TFormMain::Zeileentfernen1Click);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TFormMain::SortGrid1DblClick);
+    connect(findChild<QAction*>(QStringLiteral("mHelp")), &QAction::triggered, this, &TFormMain::bHelpClick);
+    connect(m_header->bHelp, &QToolButton::clicked, this, &TFormMain::bHelpClick);
+    connect(m_header->bInfo, &QToolButton::clicked, this, &TFormMain::bInfoClick);
+    connect(m_header, &HeaderStrip::wordmarkClicked, this, &TFormMain::ImageDEClick);
+    connect(m_strip->sbSave, &QToolButton::clicked, m_fileCommands, &ProtocolFileCommands::sbSaveClick);
+    connect(m_strip->sbLoad, &QToolButton::clicked, m_fileCommands, &ProtocolFileCommands::sbLoadClick);
+    connect(m_strip->sbCLS, &QToolButton::clicked, m_fileCommands, &ProtocolFileCommands::sbCLSClick);
+    connect(m_fileCommands, &ProtocolFileCommands::protocolReplaced, this, [this] {
+        FormResize();
+        UpdateProtocolCommands();
+    });
 
     connect(&m_clock, &RaceClock::stateChanged, this, &TFormMain::onClockStateChanged);
     connect(&m_clock, &RaceClock::countdownEnded, &m_sound, &CountdownSound::PlayCountdownSound);
@@ -134,6 +200,7 @@ void TFormMain::mStopClick()
     FormResize();
     // The row just written is the stopped runner's, also where start numbers are empty or repeated.
     m_grid->selectRow(recorded.row);
+    m_fileCommands->saveBackup();
     UpdateProtocolCommands();
     m_timing->bRESET->setFocus();
 }
@@ -186,6 +253,9 @@ void TFormMain::UpdateProtocolCommands()
     const bool places = m_protocol.table().hasPlaces();
     m_deleteRow->setEnabled(places);
     m_markFallen->setEnabled(places);
+    m_strip->sbSave->setEnabled(places);
+    m_strip->sbCLS->setEnabled(places);
+    m_strip->sbLoad->setEnabled(true);
 }
 
 void TFormMain::ShowTime(int which, RaceTime time)
@@ -213,6 +283,8 @@ void TFormMain::ApplyCountdownColour()
 void TFormMain::FormResize()
 {
     m_grid->applyColumnWidths(m_protocol.runCount());
+    m_timing->Led1->move(m_timing->Led1->x(), m_timing->bSTART->y() + 12);
+    m_timing->Led2->move(m_timing->Led2->x(), m_timing->bSTOP->y() + 12);
 }
 
 void TFormMain::TimerDateTimer()
@@ -223,10 +295,66 @@ void TFormMain::TimerDateTimer()
                                  locale.toString(now.time(), QLocale::ShortFormat));
 }
 
+void TFormMain::bHelpClick()
+{
+    const QString page = m_files.helpFile();
+    if (!QFileInfo::exists(page)) {
+        m_dialogs->showError(QStringLiteral("Die Hilfeseite fehlt: ") + page);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        m_dialogs->showError(QStringLiteral("Die Hilfeseite kann nicht geöffnet werden: ") + page);
+}
+
+void TFormMain::bInfoClick()
+{
+    m_dialogs->showInformation(QCoreApplication::applicationName() +
+                               QStringLiteral(" 4.6\n\nZeitmessung für Handicap-Abfahrtsrennen.\n"
+                                              "Einstellungen: ") +
+                               m_files.settingsFile + QStringLiteral("\nSicherungsdatei: ") +
+                               m_files.BackupFilePath());
+}
+
+void TFormMain::ImageDEClick()
+{
+    QDesktopServices::openUrl(QUrl(MakerWebAddress));
+}
+
+bool TFormMain::FormCloseQuery()
+{
+    if (!m_clock.isRunning() && !m_protocol.table().isChanged())
+        return true;
+    return m_dialogs->askYesNo(QStringLiteral("Beenden?"));
+}
+
+void TFormMain::FormDestroy()
+{
+    m_fileCommands->saveBackup();
+    m_settings = currentSettings();
+    if (!m_settingsStore.write(m_settings))
+        m_dialogs->showError(QStringLiteral("Die Einstellungen können nicht gespeichert werden: ") +
+                             m_settingsStore.filePath());
+}
+
 void TFormMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     FormResize();
+}
+
+void TFormMain::closeEvent(QCloseEvent* event)
+{
+    if (m_shutDown) {
+        event->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    m_shutDown = true;
+    FormDestroy();
+    event->accept();
 }
 
 void TFormMain::onClockStateChanged(ClockState state)

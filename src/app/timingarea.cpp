@@ -2,6 +2,7 @@
 
 #include "timing/clockpanel.h"
 #include "timing/commandbutton.h"
+#include "timing/led.h"
 #include "timing/racecolours.h"
 #include "widgetstyle.h"
 
@@ -33,6 +34,8 @@ TimingArea::TimingArea(const RaceCommands& commands, QWidget* parent)
                        commands.mStop, {536, 186, 97, 42}))
     , bRESET(addCommand(QStringLiteral("bRESET"), QStringLiteral("00:00"), QStringLiteral("Alt+0"), Qt::white,
                         commands.mReset, {638, 186, 71, 42}))
+    , Led1(new Led(this))
+    , Led2(new Led(this))
 {
     setObjectName(QStringLiteral("TimingArea"));
     setFixedHeight(232);
@@ -58,6 +61,16 @@ TimingArea::TimingArea(const RaceCommands& commands, QWidget* parent)
     nameLabel->setObjectName(QStringLiteral("LabName"));
     addLabel(QStringLiteral("Ort:"), 499, 72);
     addLabel(QStringLiteral("Vorgabezeit:"), 416, 104);
+
+    // The barrier LEDs show only while their port is open.
+    Led1->setObjectName(QStringLiteral("Led1"));
+    Led1->setToolTip(QStringLiteral("START-LS gesperrt"));
+    Led1->move(376, 199);
+    Led1->hide();
+    Led2->setObjectName(QStringLiteral("Led2"));
+    Led2->setToolTip(QStringLiteral("STOPP-LS gesperrt"));
+    Led2->move(516, 199);
+    Led2->hide();
 
     bTimer->setEnabledFace(RaceColours::TimerYellow);
     bSTART->setEnabledFace(RaceColours::StartGreen);

@@ -6,6 +6,7 @@
 
 class ClockPanel;
 class CommandButton;
+class Led;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -34,6 +35,8 @@ public:
     CommandButton* const bSTART;
     CommandButton* const bSTOP;
     CommandButton* const bRESET;
+    Led* const Led1;
+    Led* const Led2;
 
 private:
     QLabel* addLabel(const QString& text, int x, int y);

@@ -56,6 +56,7 @@ public:
 
     bool isChanged() const { return m_changed; }
     void setChanged() { m_changed = true; }
+    void markUnchanged() { m_changed = false; }
 
 private:
     void emitRowChanged(int row);

@@ -1,5 +1,7 @@
 #include "app/tformmain.h"
 #include "manualticksource.h"
+#include "scripteddialogs.h"
+#include "temporaryprogram.h"
 #include "protocol/columnlayout.h"
 #include "protocol/protocolgrid.h"
 #include "timing/commandbutton.h"
@@ -23,6 +25,8 @@ class TestFormMain : public QObject
 
 private:
     ManualTickSource m_ticks{1000};
+    std::unique_ptr<TemporaryProgram> m_program;
+    ScriptedDialogs m_dialogs;
     std::unique_ptr<TFormMain> m_form;
 
     template <typename T> T* child(const QString& name)
@@ -83,14 +87,20 @@ private Q_SLOTS:
     void init()
     {
         m_ticks.set(1000);
-        m_form = std::make_unique<TFormMain>(m_ticks);
+        m_program = std::make_unique<TemporaryProgram>();
+        m_dialogs = {};
+        m_form = std::make_unique<TFormMain>(m_ticks, m_program->files(), &m_dialogs);
         m_form->raceClock().setPause([this](int milliseconds) { m_ticks.advance(uint(milliseconds)); });
         m_form->countdownSound().setEnabled(false);
         m_form->show();
         QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     }
 
-    void cleanup() { m_form.reset(); }
+    void cleanup()
+    {
+        m_form.reset();
+        m_program.reset();
+    }
 
     void startsReadyWithTheCountdownShown()
     {

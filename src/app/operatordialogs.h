@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+// The modal questions and messages the main window asks; tests answer them in advance.
+class OperatorDialogs
+{
+public:
+    struct SaveChoice
+    {
+        QString path;
+        int kindIndex; // 1-based
+    };
+
+    virtual ~OperatorDialogs() = default;
+
+    virtual bool askYesNo(const QString& question) = 0;
+    virtual std::optional<SaveChoice> askSaveFile(const QString& folder, const QString& fileName,
+                                                  const QStringList& kindFilters, int kindIndex) = 0;
+    virtual std::optional<QString> askOpenFile(const QString& folder, const QString& filter) = 0;
+    virtual void showInformation(const QString& text) = 0;
+    virtual void showError(const QString& text) = 0;
+};

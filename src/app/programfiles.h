@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Where the program's files lie: its own folder (shipped files, and the backup where it may write),
+// the user's application data folder (the backup otherwise) and the per-user settings file.
+struct ProgramFiles
+{
+    QString programDir;
+    QString baseName;     // the program file's name without extension
+    QString userDataDir;
+    QString settingsFile;
+
+    static ProgramFiles forThisProgram();
+
+    // "Quendrel-Sicherungsdatei.txt" beside the program, or in the user's data folder when the
+    // program folder can't be written.
+    QString BackupFilePath() const;
+    QString soundFile() const { return besideProgram(QStringLiteral(".wav")); }
+    QString helpFile() const { return besideProgram(QStringLiteral("-hilfe.html")); }
+
+private:
+    QString besideProgram(const QString& suffix) const { return programDir + u'/' + baseName + suffix; }
+};

@@ -1,0 +1,50 @@
+#include "tfdlgyesno.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+TFDlgYesNo::TFDlgYesNo(QWidget* parent)
+    : QDialog(parent)
+    , m_question(new QLabel(QStringLiteral("?"), this))
+    , m_yes(new QPushButton(QStringLiteral("Ja"), this))
+    , m_no(new QPushButton(QStringLiteral("Nein"), this))
+{
+    setObjectName(QStringLiteral("FDlgYesNo"));
+    setWindowTitle(QApplication::applicationName());
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(222, 94);
+
+    auto* picture = new QLabel(this);
+    picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
+    picture->setGeometry(8, 10, 32, 32);
+    m_question->setObjectName(QStringLiteral("question"));
+    m_question->setGeometry(46, 4, 169, 49);
+    m_question->setAlignment(Qt::AlignCenter);
+    m_question->setWordWrap(true);
+
+    m_yes->setObjectName(QStringLiteral("yes"));
+    m_no->setObjectName(QStringLiteral("no"));
+    m_yes->setGeometry(30, 60, 75, 25);
+    m_no->setGeometry(117, 60, 75, 25);
+    m_yes->setAutoDefault(true);
+    m_no->setAutoDefault(true);
+    connect(m_yes, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_no, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TFDlgYesNo::ask(const QString& question)
+{
+    m_question->setText(question);
+    if (parentWidget())
+        move(parentWidget()->geometry().center() - rect().center());
+    m_no->setDefault(true);
+    m_no->setFocus();
+    return exec() == QDialog::Accepted;
+}
+
+QString TFDlgYesNo::question() const
+{
+    return m_question->text();
+}

@@ -1,0 +1,58 @@
+#include "widgetdialogs.h"
+
+#include "storage/filekinds.h"
+#include "tfdlgyesno.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+WidgetDialogs::WidgetDialogs(QWidget* mainWindow)
+    : m_mainWindow(mainWindow)
+    , m_yesNo(new TFDlgYesNo(mainWindow))
+{
+}
+
+bool WidgetDialogs::askYesNo(const QString& question)
+{
+    return m_yesNo->ask(question);
+}
+
+std::optional<OperatorDialogs::SaveChoice> WidgetDialogs::askSaveFile(const QString& folder, const QString& fileName,
+                                                                      const QStringList& kindFilters,
+                                                                      int kindIndex)
+{
+    QFileDialog dialog(m_mainWindow, QString(), folder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(kindFilters);
+    const int selected = qBound(1, kindIndex, static_cast<int>(kindFilters.size()));
+    dialog.selectNameFilter(kindFilters[selected - 1]);
+    dialog.setDefaultSuffix(FileKinds::extension(selected));
+    // The chosen kind's extension is added to a name typed without one.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        dialog.setDefaultSuffix(FileKinds::extension(static_cast<int>(kindFilters.indexOf(filter)) + 1));
+    });
+    dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return SaveChoice{dialog.selectedFiles().front(),
+                      static_cast<int>(kindFilters.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
+std::optional<QString> WidgetDialogs::askOpenFile(const QString& folder, const QString& filter)
+{
+    const QString path = QFileDialog::getOpenFileName(m_mainWindow, QString(), folder, filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+void WidgetDialogs::showInformation(const QString& text)
+{
+    QMessageBox::information(m_mainWindow, QApplication::applicationName(), text);
+}
+
+void WidgetDialogs::showError(const QString& text)
+{
+    QMessageBox::critical(m_mainWindow, QApplication::applicationName(), text);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "operatordialogs.h"
+
+class TFDlgYesNo;
+
+// The real dialogs: the yes/no dialog created once at start-up, file dialogs and message boxes.
+class WidgetDialogs final : public OperatorDialogs
+{
+public:
+    explicit WidgetDialogs(QWidget* mainWindow);
+
+    bool askYesNo(const QString& question) override;
+    std::optional<SaveChoice> askSaveFile(const QString& folder, const QString& fileName,
+                                          const QStringList& kindFilters, int kindIndex) override;
+    std::optional<QString> askOpenFile(const QString& folder, const QString& filter) override;
+    void showInformation(const QString& text) override;
+    void showError(const QString& text) override;
+
+private:
+    QWidget* m_mainWindow;
+    TFDlgYesNo* m_yesNo;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// The four kinds of the save-as dialog, in list order (kind index 1 to 4), named by the system's
+// file type database where it knows them.
+struct FileKinds
+{
+    QString excel = QStringLiteral("MS Excel");
+    QString word = QStringLiteral("MS Word");
+    QString web = QStringLiteral("Webseite");
+    QString text = QStringLiteral("Textdatei");
+
+    static FileKinds fromMimeDatabase();
+
+    // Filters of the save-as dialog, one per kind index.
+    QStringList saveFilters() const;
+    QString openFilter() const;
+    static QString extension(int kindIndex);
+};
+
+// "yyyy-mm-dd-Velmor-de", without extension.
+QString DefaultExportName(const QDate& today = QDate::currentDate());

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/operatordialogs.h"
+
+#include <QList>
+#include <QStringList>
+
+// Dialogs answered in advance: every question and message is recorded, answers are taken in order.
+class ScriptedDialogs final : public OperatorDialogs
+{
+public:
+    QList<bool> yesNoAnswers;
+    QList<std::optional<SaveChoice>> saveAnswers;
+    QList<std::optional<QString>> openAnswers;
+
+    QStringList questions;
+    QStringList messages;
+    QList<int> offeredKindIndexes;
+
+    bool askYesNo(const QString& question) override
+    {
+        questions.append(question);
+        return !yesNoAnswers.isEmpty() && yesNoAnswers.takeFirst();
+    }
+    std::optional<SaveChoice> askSaveFile(const QString&, const QString&, const QStringList&,
+                                          int kindIndex) override
+    {
+        offeredKindIndexes.append(kindIndex);
+        return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.takeFirst();
+    }
+    std::optional<QString> askOpenFile(const QString&, const QString&) override
+    {
+        return openAnswers.isEmpty() ? std::nullopt : openAnswers.takeFirst();
+    }
+    void showInformation(const QString& text) override { messages.append(text); }
+    void showError(const QString& text) override { messages.append(text); }
+};
