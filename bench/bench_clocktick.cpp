@@ -2,9 +2,9 @@
 // then the CPU a really running clock takes.
 #include "app/tformmain.h"
 #include "manualticksource.h"
+#include "platform/steadyticksource.h"
 #include "scripteddialogs.h"
 #include "temporaryprogram.h"
-#include "platform/steadyticksource.h"
 #include "timing/clockpanel.h"
 #include "timing/sevensegmentdigit.h"
 

@@ -13,7 +13,8 @@ public:
     {
         QDir(m_root.path()).mkpath(QStringLiteral("program"));
         m_files = {m_root.filePath(QStringLiteral("program")), QStringLiteral("quendrel"),
-                   m_root.filePath(QStringLiteral("data")), m_root.filePath(QStringLiteral("config/quendrel.ini"))};
+                   m_root.filePath(QStringLiteral("data")),
+                   m_root.filePath(QStringLiteral("config/quendrel.ini"))};
     }
     const ProgramFiles& files() const { return m_files; }
     QString path(const QString& name) const { return m_root.filePath(name); }

@@ -11,7 +11,8 @@ ProgramFiles ProgramFiles::forThisProgram()
 {
     return {QCoreApplication::applicationDirPath(),
             QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
-            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), SettingsStore::defaultFilePath()};
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+            SettingsStore::defaultFilePath()};
 }
 
 QString ProgramFiles::BackupFilePath() const

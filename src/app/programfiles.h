@@ -7,7 +7,7 @@
 struct ProgramFiles
 {
     QString programDir;
-    QString baseName;     // the program file's name without extension
+    QString baseName; // the program file's name without extension
     QString userDataDir;
     QString settingsFile;
 

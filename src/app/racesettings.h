@@ -1,16 +1,15 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 
 // The persisted settings as the program holds them in memory, with their first-start defaults.
 struct RaceSettings
 {
-    std::uint8_t port1 = 0; // start barrier, 0 = none
-    std::uint8_t port2 = 0; // stop barrier
-    int alg = 0;            // trigger polarity of the barriers
+    std::uint8_t port1 = 0;  // start barrier, 0 = none
+    std::uint8_t port2 = 0;  // stop barrier
+    int alg = 0;             // trigger polarity of the barriers
     std::optional<int> left; // window position; none = chosen by the system
     std::optional<int> top;
     int width = 724;

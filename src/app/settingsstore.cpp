@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
-
 #include <algorithm>
 #include <functional>
 
@@ -49,7 +48,8 @@ RaceSettings SettingsStore::read() const
         {QStringLiteral("Left"), [&](int v) { settings.left = v; }},
         {QStringLiteral("Top"), [&](int v) { settings.top = v; }},
         {QStringLiteral("Width"), [&](int v) { settings.width = std::max(v, RaceSettings::MinimumWidth); }},
-        {QStringLiteral("Height"), [&](int v) { settings.height = std::max(v, RaceSettings::MinimumHeight); }},
+        {QStringLiteral("Height"),
+         [&](int v) { settings.height = std::max(v, RaceSettings::MinimumHeight); }},
         {QStringLiteral("Sound"), [&](int v) { settings.sound = v != 0; }},
         {QStringLiteral("Monitor"), [&](int v) { settings.monitor = v; }},
         {QStringLiteral("FilterInd"), [&](int v) { settings.filterInd = v; }},

@@ -11,7 +11,6 @@
 
 #include <QMainWindow>
 #include <QTimer>
-
 #include <memory>
 
 class HeaderStrip;

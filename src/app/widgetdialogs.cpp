@@ -18,7 +18,8 @@ bool WidgetDialogs::askYesNo(const QString& question)
     return m_yesNo->ask(question);
 }
 
-std::optional<OperatorDialogs::SaveChoice> WidgetDialogs::askSaveFile(const QString& folder, const QString& fileName,
+std::optional<OperatorDialogs::SaveChoice> WidgetDialogs::askSaveFile(const QString& folder,
+                                                                      const QString& fileName,
                                                                       const QStringList& kindFilters,
                                                                       int kindIndex)
 {

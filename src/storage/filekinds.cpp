@@ -22,7 +22,9 @@ FileKinds FileKinds::fromMimeDatabase()
     FileKinds kinds;
     nameFromDatabase(database, QStringLiteral("text/html"), kinds.web);
     nameFromDatabase(database, QStringLiteral("text/plain"), kinds.text);
-    nameFromDatabase(database, QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document"), kinds.word);
+    nameFromDatabase(
+        database, QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document"),
+        kinds.word);
     nameFromDatabase(database, QStringLiteral("text/csv"), kinds.excel);
     return kinds;
 }

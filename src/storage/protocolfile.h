@@ -3,7 +3,6 @@
 #include "protocol/protocoltable.h"
 
 #include <QList>
-
 #include <optional>
 
 class QIODevice;

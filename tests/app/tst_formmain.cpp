@@ -1,9 +1,7 @@
-#include "app/tformmain.h"
-#include "manualticksource.h"
-#include "scripteddialogs.h"
-#include "temporaryprogram.h"
+#include "formdriver.h"
 #include "protocol/columnlayout.h"
 #include "protocol/protocolgrid.h"
+#include "temporaryprogram.h"
 #include "timing/commandbutton.h"
 #include "timing/racecolours.h"
 #include "timing/sevensegmentdigit.h"
@@ -24,47 +22,24 @@ class TestFormMain : public QObject
     Q_OBJECT
 
 private:
-    ManualTickSource m_ticks{1000};
+    FormDriver m_driver;
     std::unique_ptr<TemporaryProgram> m_program;
-    ScriptedDialogs m_dialogs;
-    std::unique_ptr<TFormMain> m_form;
+    ManualTickSource& m_ticks = m_driver.ticks;
 
-    template <typename T> T* child(const QString& name)
-    {
-        T* found = m_form->findChild<T*>(name);
-        if (!found)
-            qFatal("no child %s", qPrintable(name));
-        return found;
-    }
-    CommandButton* button(const QString& name) { return child<CommandButton>(name); }
-
-    QString upperDigits()
-    {
-        QString digits;
-        for (int number = 3; number <= 8; ++number)
-            digits += QString::number(child<SevenSegmentDigit>(u"Digit%1"_s.arg(number))->value());
-        return digits;
-    }
-    QString lowerDigits()
-    {
-        QString digits;
-        for (int number : {15, 16, 18, 19, 21, 22})
-            digits += QString::number(child<SevenSegmentDigit>(u"Digit%1"_s.arg(number))->value());
-        return digits;
-    }
+    template <typename T> T* child(const QString& name) { return m_driver.child<T>(name); }
+    CommandButton* button(const QString& name) { return m_driver.button(name); }
+    QString upperDigits() { return m_driver.upperDigits(); }
+    QString lowerDigits() { return m_driver.lowerDigits(); }
     void enterRunner(const QString& number, const QString& name, const QString& handicap)
     {
-        child<QComboBox>(u"cbStartN"_s)->setCurrentText(number);
-        child<QLineEdit>(u"eName"_s)->setText(name);
-        child<QLineEdit>(u"eVerein"_s)->setText(u"Kirchberg"_s);
-        child<QLineEdit>(u"eZeit"_s)->setText(handicap);
+        m_driver.enterRunner(number, name, handicap);
     }
     void key(int keyCode, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_form.get(),
-                        static_cast<Qt::Key>(keyCode), modifiers);
+        m_driver.key(keyCode, modifiers);
     }
-    const ProtocolTable& table() { return m_form->protocol().table(); }
+    const ProtocolTable& table() { return m_driver.table(); }
+    TFormMain* form() { return m_driver.form.get(); }
 
     // Enabled buttons of the state table, as a word: TIMER START STOPP RESET GESTÜRZT settings.
     QString enabledButtons()
@@ -88,24 +63,19 @@ private Q_SLOTS:
     {
         m_ticks.set(1000);
         m_program = std::make_unique<TemporaryProgram>();
-        m_dialogs = {};
-        m_form = std::make_unique<TFormMain>(m_ticks, m_program->files(), &m_dialogs);
-        m_form->raceClock().setPause([this](int milliseconds) { m_ticks.advance(uint(milliseconds)); });
-        m_form->countdownSound().setEnabled(false);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        m_driver.start(m_program->files());
     }
 
     void cleanup()
     {
-        m_form.reset();
+        m_driver.form.reset();
         m_program.reset();
     }
 
     void startsReadyWithTheCountdownShown()
     {
-        QCOMPARE(m_form->windowTitle(), u"Quendrel 4.6"_s);
-        QCOMPARE(m_form->minimumSize(), QSize(724, 534));
+        QCOMPARE(form()->windowTitle(), u"Quendrel 4.6"_s);
+        QCOMPARE(form()->minimumSize(), QSize(724, 534));
         QCOMPARE(enabledButtons(), u"110001"_s);
         QCOMPARE(face(u"bTimer"_s), RaceColours::TimerYellow);
         QCOMPARE(face(u"bSTART"_s), RaceColours::StartGreen);
@@ -125,8 +95,8 @@ private Q_SLOTS:
     {
         enterRunner(u"7"_s, u"Sepp Huber"_s, u"45"_s);
         key(Qt::Key_F5);
-        QCOMPARE(m_form->raceClock().state(), ClockState::Running);
-        QCOMPARE(m_form->raceClock().StartTick(), 1000u);
+        QCOMPARE(form()->raceClock().state(), ClockState::Running);
+        QCOMPARE(form()->raceClock().StartTick(), 1000u);
         QCOMPARE(enabledButtons(), u"001000"_s);
         QCOMPARE(face(u"bSTOP"_s), RaceColours::StopRed);
         QCOMPARE(QApplication::focusWidget(), button(u"bSTOP"_s));
@@ -134,7 +104,7 @@ private Q_SLOTS:
 
         m_ticks.advance(12459);
         key(Qt::Key_F9);
-        QCOMPARE(m_form->raceClock().state(), ClockState::Stopped);
+        QCOMPARE(form()->raceClock().state(), ClockState::Stopped);
         QCOMPARE(enabledButtons(), u"000110"_s);
         QCOMPARE(face(u"bRESET"_s), RaceColours::ResetBlack);
         QCOMPARE(QApplication::focusWidget(), button(u"bRESET"_s));
@@ -146,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(child<ProtocolGrid>(u"SortGrid1"_s)->currentRow(), 0);
 
         key(Qt::Key_0, Qt::AltModifier);
-        QCOMPARE(m_form->raceClock().state(), ClockState::Ready);
+        QCOMPARE(form()->raceClock().state(), ClockState::Ready);
         QCOMPARE(enabledButtons(), u"110001"_s);
         QCOMPARE(QApplication::focusWidget(), button(u"bTimer"_s));
         QCOMPARE(upperDigits(), u"001000"_s);
@@ -157,40 +127,40 @@ private Q_SLOTS:
     {
         enterRunner(u"8"_s, u"Vroni"_s, u"30"_s);
         QTest::mousePress(button(u"bSTART"_s), Qt::LeftButton);
-        QCOMPARE(m_form->raceClock().state(), ClockState::Running);
+        QCOMPARE(form()->raceClock().state(), ClockState::Running);
         m_ticks.advance(29990);
         // A held button starts nothing on release; the press already did.
         QTest::mouseRelease(button(u"bSTART"_s), Qt::LeftButton);
         QTest::mousePress(button(u"bSTOP"_s), Qt::LeftButton);
-        QCOMPARE(m_form->raceClock().state(), ClockState::Stopped);
-        QCOMPARE(m_form->raceClock().runTime(), 29990);
+        QCOMPARE(form()->raceClock().state(), ClockState::Stopped);
+        QCOMPARE(form()->raceClock().runTime(), 29990);
         QCOMPARE(table().row(0)[Lauf1], u"29,99"_s);
         QTest::mousePress(button(u"bRESET"_s), Qt::RightButton);
-        QCOMPARE(m_form->raceClock().state(), ClockState::Ready);
+        QCOMPARE(form()->raceClock().state(), ClockState::Ready);
     }
 
     void countdownCycleByEnter()
     {
-        m_form->countdownSound().setEnabled(true); // the file plays, or the alert stands in
+        form()->countdownSound().setEnabled(true); // the file plays, or the alert stands in
         enterRunner(u"9"_s, u"Resi"_s, u"20"_s);
         button(u"bTimer"_s)->setFocus();
         key(Qt::Key_Return);
-        QCOMPARE(m_form->raceClock().state(), ClockState::Countdown);
+        QCOMPARE(form()->raceClock().state(), ClockState::Countdown);
         QCOMPARE(enabledButtons(), u"010000"_s);
         QCOMPARE(QApplication::focusWidget(), button(u"bSTART"_s));
         m_ticks.advance(7000);
         QTRY_COMPARE(upperDigits(), u"000300"_s);
         QCOMPARE(child<SevenSegmentDigit>(u"Digit6"_s)->colour(), RaceColours::CountdownRed);
         m_ticks.advance(3000);
-        QTRY_COMPARE(m_form->raceClock().state(), ClockState::Running);
-        QCOMPARE(m_form->raceClock().StartTick(), 1000u + 10000u + 100u);
+        QTRY_COMPARE(form()->raceClock().state(), ClockState::Running);
+        QCOMPARE(form()->raceClock().StartTick(), 1000u + 10000u + 100u);
         QCOMPARE(child<SevenSegmentDigit>(u"Digit6"_s)->colour(), RaceColours::White);
         QCOMPARE(QApplication::focusWidget(), button(u"bSTOP"_s));
         m_ticks.advance(20000);
         key(Qt::Key_Enter);
         QCOMPARE(table().row(0)[Lauf1], u"20,00"_s);
         key(Qt::Key_Return);
-        QCOMPARE(m_form->raceClock().state(), ClockState::Ready);
+        QCOMPARE(form()->raceClock().state(), ClockState::Ready);
     }
 
     void shortcutsOutsideTheirStatesDoNothing()
@@ -199,16 +169,16 @@ private Q_SLOTS:
              {std::pair{int(Qt::Key_F9), Qt::NoModifier}, std::pair{int(Qt::Key_F11), Qt::NoModifier},
               std::pair{int(Qt::Key_0), Qt::AltModifier}}) {
             key(code, modifiers);
-            QCOMPARE(m_form->raceClock().state(), ClockState::Ready);
+            QCOMPARE(form()->raceClock().state(), ClockState::Ready);
         }
         QVERIFY(table().isRowEmpty(0));
         key(Qt::Key_F5);
-        const std::uint32_t started = m_form->raceClock().StartTick();
+        const std::uint32_t started = form()->raceClock().StartTick();
         m_ticks.advance(500);
         key(Qt::Key_F4);
         key(Qt::Key_F5);
-        QCOMPARE(m_form->raceClock().state(), ClockState::Running);
-        QCOMPARE(m_form->raceClock().StartTick(), started);
+        QCOMPARE(form()->raceClock().state(), ClockState::Running);
+        QCOMPARE(form()->raceClock().StartTick(), started);
     }
 
     void fallAfterStopMarksTheStoppedRunner()

@@ -1,0 +1,303 @@
+#include "app/tfdlgyesno.h"
+#include "formdriver.h"
+#include "storage/protocolfile.h"
+#include "temporaryprogram.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+using namespace ProtocolColumn;
+
+namespace {
+
+void writeSettings(const ProgramFiles& files, const QByteArray& values)
+{
+    QDir().mkpath(QFileInfo(files.settingsFile).path());
+    QFile file(files.settingsFile);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write settings");
+    file.write("[General]\n" + values);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Records the pages handed to the system's "open" action.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+const QByteArray TwoRunners = "Platz\tNr.\tL\xE4ufer\tOrt\tVorgabezeit\tLauf1\tLauf2\tZeit\tDifferenz\t\r\n"
+                              "1.\t5\tLangsam\tUnken\t90,00\t50,00\t45,00\t1.35,00\t5,00\t\r\n"
+                              "2.\t7\tGenau\tLofer\t90,00\t45,10\t44,80\t1.29,90\t0,10\t\r\n";
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryProgram> m_program;
+    std::unique_ptr<FormDriver> m_driver;
+
+    const ProgramFiles& files() { return m_program->files(); }
+    FormDriver& start()
+    {
+        m_driver = std::make_unique<FormDriver>();
+        m_driver->start(files());
+        return *m_driver;
+    }
+    // Asks the window to close, as the window manager would.
+    bool requestClose() { return m_driver->form->close(); }
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void init() { m_program = std::make_unique<TemporaryProgram>(); }
+    void cleanup()
+    {
+        m_driver.reset();
+        m_program.reset();
+    }
+
+    void firstStartUsesTheDefaults()
+    {
+        FormDriver& app = start();
+        QVERIFY(app.button(u"bTimer"_s)->isVisible());
+        QVERIFY(app.button(u"bTimer"_s)->isEnabled());
+        QCOMPARE(app.table().headerText(Lauf1), u"Lauf1"_s);
+        QCOMPARE(app.form->size(), QSize(724, 534));
+        QCOMPARE(app.child<QLineEdit>(u"eZeile"_s)->text(), QString());
+        QVERIFY(app.form->settings().sound);
+        QCOMPARE(app.form->settings().filterInd, 2);
+        QCOMPARE(app.form->settings().monitor, 0);
+        QVERIFY(!app.child<QToolButton>(u"bMon2"_s)->isEnabled()); // one monitor here
+        QVERIFY(!app.child<QToolButton>(u"sbSave"_s)->isEnabled());
+        QVERIFY(app.child<QToolButton>(u"sbLoad"_s)->isEnabled());
+        QVERIFY(!QFile::exists(files().settingsFile));
+    }
+
+    void storedSettingsApply()
+    {
+        writeSettings(files(), "Port1=0\nPort2=0\nAlg=0\nLeft=40\nTop=30\nWidth=500\nHeight=600\nSound=0\n"
+                               "Monitor=1\nFilterInd=4\nZeile=Vereinsmeisterschaft\nTimer=0\nLauf=1\n");
+        FormDriver& app = start();
+        QCOMPARE(app.form->size(), QSize(724, 600));
+        QCOMPARE(app.child<QLineEdit>(u"eZeile"_s)->text(), u"Vereinsmeisterschaft"_s);
+        QCOMPARE(app.form->settings().monitor, 0); // only one monitor
+        QVERIFY(!app.form->countdownSound().isEnabled());
+        QVERIFY(!app.button(u"bTimer"_s)->isVisible());
+        QCOMPARE(app.upperDigits(), u"000000"_s);
+        app.key(Qt::Key_F4);
+        QCOMPARE(app.form->raceClock().state(), ClockState::Ready);
+        QCOMPARE(app.table().headerText(Lauf1), u"Lauf"_s);
+        const auto* grid = app.child<QTableView>(u"SortGrid1"_s);
+        QVERIFY(grid->isColumnHidden(Lauf1));
+        QVERIFY(grid->isColumnHidden(Lauf2));
+    }
+
+    void startsWithTheBackupRanked()
+    {
+        writeFile(files().BackupFilePath(), TwoRunners);
+        FormDriver& app = start();
+        QCOMPARE(app.table().rowCount(), 2);
+        QCOMPARE(app.table().cell(0, Laeufer), u"Genau"_s);
+        QCOMPARE(app.table().cell(0, Platz), u"1."_s);
+        QCOMPARE(app.lowerDigits(), u"004480"_s); // the fastest single run
+        QVERIFY(app.child<QToolButton>(u"sbSave"_s)->isEnabled());
+        QVERIFY(requestClose());
+        QCOMPARE(app.dialogs.questions, QStringList{});
+    }
+
+    void unreadableBackupIsReported()
+    {
+        QDir().mkpath(files().BackupFilePath()); // a folder where the file should be
+        FormDriver& app = start();
+        QCOMPARE(app.dialogs.messages.size(), 1);
+        QVERIFY(app.dialogs.messages.front().contains(u"Sicherungsdatei"_s));
+    }
+
+    void closeAsksWhileRunningOrChanged()
+    {
+        FormDriver& app = start();
+        app.enterRunner(u"3"_s, u"Vroni"_s, u"30"_s);
+        app.key(Qt::Key_F5);
+        app.dialogs.yesNoAnswers = {false};
+        QVERIFY(!requestClose());
+        QCOMPARE(app.dialogs.questions, QStringList{u"Beenden?"_s});
+        QCOMPARE(app.form->raceClock().state(), ClockState::Running);
+        QVERIFY(app.form->isVisible());
+
+        app.ticks.advance(31000);
+        app.key(Qt::Key_F9);
+        app.key(Qt::Key_0, Qt::AltModifier);
+        app.dialogs.yesNoAnswers = {false};
+        QVERIFY(!requestClose()); // the clock is off, but the protocol has changed
+        QCOMPARE(app.dialogs.questions.size(), 2);
+
+        app.dialogs.yesNoAnswers = {true};
+        QVERIFY(requestClose());
+        QVERIFY(readFile(files().BackupFilePath()).contains("\tVroni\t"));
+        QSettings stored(files().settingsFile, QSettings::IniFormat);
+        QCOMPARE(stored.allKeys().size(), 13);
+        QCOMPARE(stored.value(u"Lauf"_s).toInt(), 2);
+        QCOMPARE(stored.value(u"Width"_s).toInt(), 724);
+    }
+
+    void restartShowsTheSameProtocolAndSettings()
+    {
+        writeSettings(files(), "Port1=0\nPort2=0\nAlg=0\nLeft=0\nTop=0\nWidth=800\nHeight=560\nSound=1\n"
+                               "Monitor=0\nFilterInd=3\nZeile=\nTimer=10\nLauf=1\n");
+        {
+            FormDriver& app = start();
+            app.child<QLineEdit>(u"eZeile"_s)->setText(u"Gaudirennen, Lofer"_s);
+            app.timeRun(u"1"_s, u"Anna Größl"_s, u"45"_s, 44500);
+            // The backup holds the run as soon as it is stopped.
+            QVERIFY(readFile(files().BackupFilePath()).contains("\tAnna Gr\xF6\xDFl\t"));
+            app.timeRun(u"2"_s, u"Berta"_s, u"45"_s, 45100);
+            app.dialogs.yesNoAnswers = {true};
+            QVERIFY(requestClose());
+        }
+        FormDriver& again = start();
+        QCOMPARE(again.table().rowCount(), 2);
+        QCOMPARE(again.table().cell(0, Laeufer), u"Berta"_s);
+        QCOMPARE(again.table().cell(1, Laeufer), u"Anna Größl"_s);
+        QCOMPARE(again.table().headerText(Lauf1), u"Lauf"_s);
+        QCOMPARE(again.child<QLineEdit>(u"eZeile"_s)->text(), u"Gaudirennen, Lofer"_s);
+        QCOMPARE(again.form->size(), QSize(800, 560));
+        QCOMPARE(again.form->settings().filterInd, 3);
+        QVERIFY(requestClose()); // nothing changed since the start
+    }
+
+    void newProtocolAsksFirst()
+    {
+        writeFile(files().BackupFilePath(), TwoRunners);
+        FormDriver& app = start();
+        auto* sbCLS = app.child<QToolButton>(u"sbCLS"_s);
+        app.dialogs.yesNoAnswers = {false};
+        QTest::mouseClick(sbCLS, Qt::LeftButton);
+        QCOMPARE(app.dialogs.questions,
+                 QStringList{u"Haben Sie das Protokoll gespeichert und/oder wollen Sie ein Neues öffnen?"_s});
+        QCOMPARE(app.table().rowCount(), 2);
+        app.dialogs.yesNoAnswers = {true};
+        QTest::mouseClick(sbCLS, Qt::LeftButton);
+        QCOMPARE(app.table().rowCount(), 1);
+        QVERIFY(app.table().isRowEmpty(0));
+        QCOMPARE(app.lowerDigits(), u"000000"_s);
+        QVERIFY(!sbCLS->isEnabled());
+        QVERIFY(!app.child<QToolButton>(u"sbSave"_s)->isEnabled());
+        // The backup is untouched until shutdown, which then writes the header line alone.
+        QCOMPARE(readFile(files().BackupFilePath()), TwoRunners);
+        QVERIFY(requestClose());
+        QCOMPARE(readFile(files().BackupFilePath()),
+                 QByteArray("Platz\tNr.\tL\xE4ufer\tOrt\tVorgabezeit\tLauf1\tLauf2\tZeit\tDifferenz\t\r\n"));
+    }
+
+    void openProtocol()
+    {
+        FormDriver& app = start();
+        app.timeRun(u"1"_s, u"Bleibt"_s, u"45"_s, 44500);
+        auto* sbLoad = app.child<QToolButton>(u"sbLoad"_s);
+        app.dialogs.openAnswers = {m_program->path(u"missing.txt"_s)};
+        QTest::mouseClick(sbLoad, Qt::LeftButton);
+        QCOMPARE(app.table().cell(0, Laeufer), u"Bleibt"_s); // what the operator has stays
+        QCOMPARE(app.dialogs.messages.size(), 1);
+
+        writeFile(m_program->path(u"saved.txt"_s), TwoRunners);
+        app.dialogs.openAnswers = {m_program->path(u"saved.txt"_s)};
+        QTest::mouseClick(sbLoad, Qt::LeftButton);
+        QCOMPARE(app.table().rowCount(), 2);
+        QCOMPARE(app.table().cell(0, Laeufer), u"Genau"_s);
+    }
+
+    void saveAsWritesTheTextKindAndRemembersTheKind()
+    {
+        FormDriver& app = start();
+        app.timeRun(u"1"_s, u"Anna"_s, u"45"_s, 44500);
+        auto* sbSave = app.child<QToolButton>(u"sbSave"_s);
+        const QString exported = m_program->path(u"export.csv"_s);
+        const QString text = m_program->path(u"protokoll.txt"_s);
+        app.dialogs.saveAnswers = {OperatorDialogs::SaveChoice{exported, 1},
+                                   OperatorDialogs::SaveChoice{text, 4}, std::nullopt};
+        QTest::mouseClick(sbSave, Qt::LeftButton);
+        QTest::mouseClick(sbSave, Qt::LeftButton);
+        QTest::mouseClick(sbSave, Qt::LeftButton);
+        QCOMPARE(app.dialogs.offeredKindIndexes, (QList<int>{2, 1, 4}));
+        QVERIFY(!QFile::exists(exported)); // the export kinds are not written here
+        QVERIFY(readFile(text).contains("\tAnna\t"));
+        QCOMPARE(app.form->settings().filterInd, 4);
+    }
+
+    void helpPage()
+    {
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler(u"file"_s, &recorder, "open");
+        FormDriver& app = start();
+        app.key(Qt::Key_F1);
+        QCOMPARE(app.dialogs.messages.size(), 1); // no page beside this program
+        writeFile(files().helpFile(), "<html lang=\"de\"></html>");
+        QTest::mouseClick(app.child<QToolButton>(u"bHelp"_s), Qt::LeftButton);
+        QCOMPARE(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(files().helpFile())});
+        QDesktopServices::unsetUrlHandler(u"file"_s);
+    }
+
+    void yesNoDialogAnswers_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Enter answers no") << u"enter"_s << false;
+        QTest::newRow("Esc answers no") << u"escape"_s << false;
+        QTest::newRow("Ja answers yes") << u"ja"_s << true;
+    }
+    void yesNoDialogAnswers()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, yes);
+        TFDlgYesNo dialog;
+        bool nein = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            auto* no = dialog.findChild<QPushButton*>(u"no"_s);
+            nein = dialog.focusWidget() == no;
+            if (answer == u"enter")
+                QTest::keyClick(&dialog, Qt::Key_Return);
+            else if (answer == u"escape")
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            else
+                QTest::mouseClick(dialog.findChild<QPushButton*>(u"yes"_s), Qt::LeftButton);
+        });
+        QCOMPARE(dialog.ask(u"Beenden?"_s), yes);
+        QVERIFY(nein);
+        QCOMPARE(dialog.question(), u"Beenden?"_s);
+        QCOMPARE(dialog.windowTitle(), QCoreApplication::applicationName());
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

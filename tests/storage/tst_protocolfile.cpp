@@ -1,0 +1,157 @@
+#include "protocol/raceprotocol.h"
+#include "storage/protocolfile.h"
+#include "storage/windows1252.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace ProtocolColumn;
+
+namespace {
+
+QByteArray fixture(const QString& name)
+{
+    QFile file(QStringLiteral(QUENDREL_FIXTURES "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+QList<ProtocolTable::Row> read(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadProtocolText(buffer);
+}
+
+QByteArray written(const ProtocolTable& table)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteProtocolText(table, buffer);
+    return buffer.data();
+}
+
+QStringList cells(const ProtocolTable::Row& row)
+{
+    return QStringList(row.begin(), row.end());
+}
+
+} // namespace
+
+class TestProtocolFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void goldenRoundTripKeepsEveryByte()
+    {
+        const QByteArray golden = fixture(u"protocol-golden.txt"_s);
+        ProtocolTable table;
+        table.setRows(read(golden));
+        QCOMPARE(table.rowCount(), 4);
+        QCOMPARE(table.cell(1, Laeufer), u"Anna Größl"_s);
+        QCOMPARE(table.cell(2, Ort), u" "_s); // an empty cell comes back as one blank
+        QCOMPARE(written(table), golden);
+        QVERIFY(golden.contains("Gr\xF6\xDFl\t"));
+        QVERIFY(golden.endsWith("AUS\t\r\n"));
+    }
+
+    void emptyProtocolWritesTheHeaderLineOnly()
+    {
+        RaceProtocol protocol;
+        protocol.setRunCount(1);
+        QCOMPARE(written(protocol.table()),
+                 QByteArray("Platz\tNr.\tL\xE4ufer\tOrt\tVorgabezeit\tLauf\tLauf2\tZeit\tDifferenz\t\r\n"));
+    }
+
+    void reading_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QList<QStringList>>("rows");
+        const QString b = u" "_s;
+        QTest::newRow("header line skipped") << QByteArray("Platz\tNr.\tL\xE4ufer\r\n1.\t7\tSepp\t\r\n")
+                                             << QList<QStringList>{{u"1."_s, u"7"_s, u"Sepp"_s}};
+        QTest::newRow("run of TABs counts as one")
+            << QByteArray("1.\t7\t\tSepp\tUnken\r\n")
+            << QList<QStringList>{{u"1."_s, u"7"_s, u"Sepp"_s, u"Unken"_s}};
+        QTest::newRow("TAB in front gives an empty first field")
+            << QByteArray("\t7\tSepp\r\n") << QList<QStringList>{{b, u"7"_s, u"Sepp"_s}};
+        QTest::newRow("semicolons without TABs")
+            << QByteArray("1.;7;;Sepp;\r\n") << QList<QStringList>{{u"1."_s, u"7"_s, u"Sepp"_s}};
+        QTest::newRow("TABs win over semicolons")
+            << QByteArray("1.\t7;8\tSepp\r\n") << QList<QStringList>{{u"1."_s, u"7;8"_s, u"Sepp"_s}};
+        QTest::newRow("more than nine fields")
+            << QByteArray("a\tb\tc\td\te\tf\tg\th\ti\tj\tk\r\n")
+            << QList<QStringList>{{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s, u"g"_s, u"h"_s, u"i"_s}};
+        QTest::newRow("empty line is an empty row")
+            << QByteArray("1.\t7\r\n\r\n2.\t8\r\n")
+            << QList<QStringList>{{u"1."_s, u"7"_s}, {}, {u"2."_s, u"8"_s}};
+        QTest::newRow("LF only and no last line end")
+            << QByteArray("1.\t7\n2.\t8") << QList<QStringList>{{u"1."_s, u"7"_s}, {u"2."_s, u"8"_s}};
+        QTest::newRow("a runner called Nr. is kept")
+            << QByteArray("Platz\tNr.\r\n1.\tNr. 5\tHans Nr.\r\n")
+            << QList<QStringList>{{u"1."_s, u"Nr. 5"_s, u"Hans Nr."_s}};
+        QTest::newRow("a header renamed by a start list is still the header")
+            << QByteArray(
+                   "Platz\tStartnr.\tName\tVerein\tHandicap\tLauf1\tLauf2\tZeit\tDifferenz\t\r\n1.\t3\r\n")
+            << QList<QStringList>{{u"1."_s, u"3"_s}};
+        QTest::newRow("only the first line can be the header")
+            << QByteArray("1.\t3\r\nPlatz\tNr.\r\n")
+            << QList<QStringList>{{u"1."_s, u"3"_s}, {u"Platz"_s, u"Nr."_s}};
+        QTest::newRow("Windows-1252 bytes")
+            << QByteArray("1.\t\x80 \xE4\xF6\xFC\xDF\r\n") << QList<QStringList>{{u"1."_s, u"€ äöüß"_s}};
+        QTest::newRow("nothing but the header") << QByteArray("Platz\tNr.\t\r\n") << QList<QStringList>{};
+    }
+    void reading()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QList<QStringList>, rows);
+        const QList<ProtocolTable::Row> got = read(file);
+        QCOMPARE(got.size(), rows.size());
+        for (int row = 0; row < rows.size(); ++row) {
+            QStringList expected = rows[row];
+            while (expected.size() < ProtocolColumn::Count)
+                expected.append(QString());
+            QCOMPARE(cells(got[row]), expected);
+        }
+    }
+
+    void unreadableFileGivesNothing()
+    {
+        QTemporaryDir folder;
+        QVERIFY(!LoadProtocolText(folder.filePath(u"missing.txt"_s)));
+        QVERIFY(!LoadProtocolText(folder.path())); // a folder is no file
+    }
+
+    void saveReplacesTheWholeFile()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"backup.txt"_s);
+        RaceProtocol protocol;
+        protocol.RecordRun({u"1"_s, u"Anna"_s, u"Lofer"_s, u"45"_s}, 44000);
+        protocol.RecordRun({u"2"_s, u"Berta"_s, u"Unken"_s, u"45"_s}, 46000);
+        QVERIFY(SaveProtocolText(protocol.table(), path));
+        protocol.deleteRow(0);
+        QVERIFY(SaveProtocolText(protocol.table(), path));
+        QCOMPARE(LoadProtocolText(path)->size(), 1);
+        QVERIFY(!SaveProtocolText(protocol.table(), folder.filePath(u"no/such/folder.txt"_s)));
+    }
+
+    void encodingBothWays()
+    {
+        QCOMPARE(EncodeWindows1252(u"€äÖß…Ž"_s), QByteArray("\x80\xE4\xD6\xDF\x85\x8E"));
+        QCOMPARE(EncodeWindows1252(u"Ω😀x"_s), QByteArray("??x"));
+        QByteArray every;
+        for (int byte = 0; byte < 256; ++byte)
+            every.append(char(byte));
+        QCOMPARE(EncodeWindows1252(DecodeWindows1252(every)), every);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProtocolFile)
+#include "tst_protocolfile.moc"
