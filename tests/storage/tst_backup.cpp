@@ -47,20 +47,19 @@ private Q_SLOTS:
         fillBackupProtocol(older, 0);
         QVERIFY(SaveProtocolText(older, path));
         QRandomGenerator random(7);
-        int newerSeen = 0;
         for (int kill = 0; kill < 20; ++kill) {
             QProcess writer;
             writer.start(QStringLiteral(QUENDREL_BACKUP_WRITER), {u"loop"_s, path});
             QVERIFY(writer.waitForStarted());
-            QTest::qWait(static_cast<int>(random.bounded(20, 120)));
+            if (kill == 0) // the writer really gets through whole writes
+                QTRY_COMPARE_WITH_TIMEOUT(fileContents(path) == versions[1], true, 20000);
+            QTest::qWait(static_cast<int>(random.bounded(20, 150)));
             ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
             QVERIFY(writer.waitForFinished());
             const QByteArray left = fileContents(path);
             QVERIFY2(left == versions[0] || left == versions[1],
                      qPrintable(u"torn file of %1 bytes after kill %2"_s.arg(left.size()).arg(kill)));
-            newerSeen += left == versions[1] ? 1 : 0;
         }
-        QVERIFY(newerSeen > 0); // the writer really got through whole writes between kills
     }
 
     void backupBesideTheProgramUnlessItCantBeWritten()
