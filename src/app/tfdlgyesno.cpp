@@ -20,14 +20,18 @@ TFDlgYesNo::TFDlgYesNo(QWidget* parent)
     picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
     picture->setGeometry(8, 10, 32, 32);
     m_question->setObjectName(QStringLiteral("question"));
-    m_question->setGeometry(46, 4, 169, 49);
+    // Four lines of the longest question fit beside the picture.
+    m_question->setGeometry(46, 2, 169, 54);
+    QFont small = m_question->font();
+    small.setPixelSize(11);
+    m_question->setFont(small);
     m_question->setAlignment(Qt::AlignCenter);
     m_question->setWordWrap(true);
 
     m_yes->setObjectName(QStringLiteral("yes"));
     m_no->setObjectName(QStringLiteral("no"));
-    m_yes->setGeometry(30, 60, 75, 25);
-    m_no->setGeometry(117, 60, 75, 25);
+    m_yes->setGeometry(30, 62, 75, 25);
+    m_no->setGeometry(117, 62, 75, 25);
     m_yes->setAutoDefault(true);
     m_no->setAutoDefault(true);
     connect(m_yes, &QPushButton::clicked, this, &QDialog::accept);
