@@ -43,6 +43,7 @@ TimingArea::TimingArea(const RaceCommands& commands, QWidget* parent)
     setFont(arialFont(19, true));
 
     PanelTimer->move(1, 1);
+    bDB->setToolTip(QStringLiteral("Startliste öffnen"));
     QLabel* title = addLabel(QStringLiteral("Titel:"), 3, 205);
     title->setFont(arialFont(19, false));
     eZeile->setFont(arialFont(19, false));

@@ -1,4 +1,5 @@
 #include "protocol/raceprotocol.h"
+#include "storage/filekinds.h"
 #include "storage/protocolfile.h"
 #include "storage/windows1252.h"
 
@@ -140,6 +141,22 @@ private Q_SLOTS:
         QVERIFY(SaveProtocolText(protocol.table(), path));
         QCOMPARE(LoadProtocolText(path)->size(), 1);
         QVERIFY(!SaveProtocolText(protocol.table(), folder.filePath(u"no/such/folder.txt"_s)));
+    }
+
+    void fileKindsAndExportName()
+    {
+        const FileKinds fallback;
+        QCOMPARE((QStringList{fallback.excel, fallback.word, fallback.web, fallback.text}),
+                 (QStringList{u"MS Excel"_s, u"MS Word"_s, u"Webseite"_s, u"Textdatei"_s}));
+        const FileKinds kinds = FileKinds::fromMimeDatabase();
+        const QStringList filters = kinds.saveFilters();
+        QCOMPARE(filters.size(), 4);
+        for (const QString& filter : filters)
+            QVERIFY2(!filter.startsWith(u" ("_s), qPrintable(filter)); // every kind has a name
+        QVERIFY(filters[0].endsWith(u"(*.csv)"_s));
+        QVERIFY(filters[3].endsWith(u"(*.txt)"_s));
+        QCOMPARE(kinds.openFilter(), filters[3]);
+        QCOMPARE(DefaultExportName(QDate(2026, 3, 7)), u"2026-03-07-Velmor-de"_s);
     }
 
     void encodingBothWays()
