@@ -2,6 +2,7 @@
 // then the CPU a really running clock takes.
 #include "app/tformmain.h"
 #include "manualticksource.h"
+#include "platform/fakelineports.h"
 #include "platform/steadyticksource.h"
 #include "scripteddialogs.h"
 #include "temporaryprogram.h"
@@ -46,7 +47,8 @@ void measureTicks(QTextStream& out)
     ManualTickSource ticks(0);
     TemporaryProgram program;
     ScriptedDialogs dialogs;
-    TFormMain form(ticks, program.files(), &dialogs);
+    FakeLinePorts ports;
+    TFormMain form({ticks, program.files(), ports, &dialogs});
     form.show();
     QCoreApplication::processEvents();
     const QList<SevenSegmentDigit*> digits = form.findChild<ClockPanel*>()->upperDigits();
@@ -73,7 +75,8 @@ void measureRunningClock(QTextStream& out)
     const SteadyTickSource ticks;
     TemporaryProgram program;
     ScriptedDialogs dialogs;
-    TFormMain form(ticks, program.files(), &dialogs);
+    FakeLinePorts ports;
+    TFormMain form({ticks, program.files(), ports, &dialogs});
     form.show();
     QCoreApplication::processEvents();
     form.raceClock().start();

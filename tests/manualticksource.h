@@ -2,7 +2,9 @@
 
 #include "timing/ticksource.h"
 
-// A tick count that tests set and advance by hand.
+#include <atomic>
+
+// A tick count that tests set and advance by hand; other threads may read it.
 class ManualTickSource final : public TickSource
 {
 public:
@@ -15,5 +17,5 @@ public:
     void advance(std::uint32_t milliseconds) { m_now += milliseconds; }
 
 private:
-    std::uint32_t m_now;
+    std::atomic<std::uint32_t> m_now;
 };

@@ -1,3 +1,4 @@
+#include "platform/seriallineports.h"
 #include "platform/steadyticksource.h"
 #include "programfiles.h"
 #include "tformmain.h"
@@ -12,7 +13,9 @@ int main(int argc, char* argv[])
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     const SteadyTickSource ticks;
-    TFormMain window(ticks, ProgramFiles::forThisProgram());
+    const ProgramFiles files = ProgramFiles::forThisProgram();
+    SerialLinePorts ports(ComDeviceTable::fromSettings(files.settingsFile), ticks);
+    TFormMain window({ticks, files, ports});
     window.show();
     return QApplication::exec();
 }

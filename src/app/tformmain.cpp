@@ -35,13 +35,15 @@ const QString MakerWebAddress = QStringLiteral("https://quendrel.example.org/");
 
 } // namespace
 
-TFormMain::TFormMain(const TickSource& ticks, ProgramFiles files, OperatorDialogs* dialogs, QWidget* parent)
+TFormMain::TFormMain(const ProgramEnvironment& environment, QWidget* parent)
     : QMainWindow(parent)
-    , m_files(std::move(files))
+    , m_files(environment.files)
     , m_settingsStore(m_files.settingsFile)
-    , m_ownDialogs(dialogs ? nullptr : std::make_unique<WidgetDialogs>(this))
-    , m_dialogs(dialogs ? dialogs : m_ownDialogs.get())
-    , m_clock(ticks)
+    , m_ownDialogs(environment.dialogs ? nullptr : std::make_unique<WidgetDialogs>(this))
+    , m_dialogs(environment.dialogs ? environment.dialogs : m_ownDialogs.get())
+    , m_clock(environment.ticks)
+    , m_barriers(m_clock)
+    , m_barrierPorts(environment.ports, m_barriers)
 {
     setObjectName(QStringLiteral("FormMain"));
     setMinimumSize(RaceSettings::MinimumWidth, RaceSettings::MinimumHeight);
@@ -57,6 +59,7 @@ TFormMain::TFormMain(const TickSource& ticks, ProgramFiles files, OperatorDialog
     buildWindow();
     m_fileCommands = new ProtocolFileCommands(m_protocol, *m_dialogs, m_files, m_settings, this);
     connectCommands();
+    connectBarriers();
     FormCreate();
 }
 
@@ -71,6 +74,7 @@ void TFormMain::FormCreate()
     m_clock.armCountdown();
     updateCommandStates();
     m_grid->selectRow(0);
+    m_barrierPorts.probe();
     if (m_clock.CountdownArmed())
         ApplyCountdownColour();
     ShowTime(0, 0);
@@ -81,6 +85,10 @@ void TFormMain::FormCreate()
     TimerDateTimer();
     m_timerDate.start();
 
+    m_barriers.setPortNumber(LightBarriers::StartBarrier, m_settings.port1);
+    m_barriers.setPortNumber(LightBarriers::StopBarrier, m_settings.port2);
+    m_barriers.setAlg(m_settings.alg);
+    m_barrierPorts.openConfigured();
     m_fileCommands->loadBackup();
     // Reading the backup restores the protocol; it is no change of the operator's.
     m_protocol.table().markUnchanged();
@@ -112,6 +120,9 @@ RaceSettings TFormMain::currentSettings() const
     current.width = width();
     current.height = height();
     current.zeile = m_timing->eZeile->text();
+    current.port1 = m_barriers.portNumber(LightBarriers::StartBarrier);
+    current.port2 = m_barriers.portNumber(LightBarriers::StopBarrier);
+    current.alg = m_barriers.alg();
     return current;
 }
 
@@ -154,8 +165,8 @@ void TFormMain::buildWindow()
 void TFormMain::connectCommands()
 {
     connect(m_commands.mTimer, &QAction::triggered, this, &TFormMain::bTimerClick);
-    connect(m_commands.mStart, &QAction::triggered, this, &TFormMain::mStartClick);
-    connect(m_commands.mStop, &QAction::triggered, this, &TFormMain::mStopClick);
+    connect(m_commands.mStart, &QAction::triggered, this, [this] { mStartClick(); });
+    connect(m_commands.mStop, &QAction::triggered, this, [this] { mStopClick(); });
     connect(m_commands.mReset, &QAction::triggered, this, &TFormMain::mResetClick);
     connect(m_commands.mElimineren, &QAction::triggered, this, &TFormMain::bEliminerenClick);
     connect(m_markFallen, &QAction::triggered, this, &TFormMain::bEliminerenClick);
@@ -184,14 +195,14 @@ void TFormMain::bTimerClick()
     m_clock.timer();
 }
 
-void TFormMain::mStartClick()
+void TFormMain::mStartClick(std::optional<std::uint32_t> tick)
 {
-    m_clock.start();
+    m_clock.start(tick);
 }
 
-void TFormMain::mStopClick()
+void TFormMain::mStopClick(std::optional<std::uint32_t> tick)
 {
-    if (!m_clock.stop())
+    if (!m_clock.stop(tick))
         return;
     ShowTime(0, m_clock.runTime());
     const RaceProtocol::Recorded recorded = m_protocol.RecordRun(currentEntry(), m_clock.runTime());
@@ -331,9 +342,50 @@ void TFormMain::FormDestroy()
 {
     m_fileCommands->saveBackup();
     m_settings = currentSettings();
-    if (!m_settingsStore.write(m_settings))
+    if (!m_settingsStore.write(m_settings)) {
         m_dialogs->showError(QStringLiteral("Die Einstellungen können nicht gespeichert werden: ") +
                              m_settingsStore.filePath());
+        return;
+    }
+    m_barrierPorts.close(LightBarriers::StartBarrier);
+    m_barrierPorts.close(LightBarriers::StopBarrier);
+}
+
+void TFormMain::connectBarriers()
+{
+    connect(&m_barriers, &LightBarriers::startCommand, this, [this](std::uint32_t tick) { mStartClick(tick); });
+    connect(&m_barriers, &LightBarriers::stopCommand, this, [this](std::uint32_t tick) { mStopClick(tick); });
+    connect(&m_barriers, &LightBarriers::ledChanged, this, &TFormMain::showLed);
+    connect(&m_barrierPorts, &BarrierPorts::ComPortOpen, this, &TFormMain::ComPortOpen);
+    connect(&m_barrierPorts, &BarrierPorts::ComPortClose, this, &TFormMain::ComPortClose);
+    for (int tag : {LightBarriers::StartBarrier, LightBarriers::StopBarrier}) {
+        connect(led(tag), &Led::clicked, this, [this, tag] { m_barriers.LedClick(tag); });
+        showLed(tag, m_barriers.isLedGreen(tag));
+    }
+}
+
+Led* TFormMain::led(int tag) const
+{
+    return tag == LightBarriers::StopBarrier ? m_timing->Led2 : m_timing->Led1;
+}
+
+void TFormMain::showLed(int tag, bool green)
+{
+    led(tag)->setGreen(green);
+    const QString barrier = tag == LightBarriers::StopBarrier ? QStringLiteral("STOPP") : QStringLiteral("START");
+    led(tag)->setToolTip(barrier + (green ? QStringLiteral("-LS frei") : QStringLiteral("-LS gesperrt")));
+}
+
+void TFormMain::ComPortOpen(int tag)
+{
+    led(tag)->setCursor(Qt::PointingHandCursor);
+    led(tag)->show();
+}
+
+void TFormMain::ComPortClose(int tag)
+{
+    led(tag)->unsetCursor();
+    led(tag)->hide();
 }
 
 void TFormMain::resizeEvent(QResizeEvent* event)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "operatordialogs.h"
-#include "programfiles.h"
+#include "programenvironment.h"
 #include "protocol/raceprotocol.h"
 #include "racecommands.h"
 #include "racesettings.h"
 #include "settingsstore.h"
+#include "timing/barrierports.h"
 #include "timing/countdownsound.h"
+#include "timing/lightbarriers.h"
 #include "timing/raceclock.h"
 
 #include <QMainWindow>
@@ -14,6 +16,7 @@
 #include <memory>
 
 class HeaderStrip;
+class Led;
 class ProtocolFileCommands;
 class ProtocolGrid;
 class ProtocolStrip;
@@ -26,19 +29,20 @@ class TFormMain : public QMainWindow
     Q_OBJECT
 
 public:
-    // Without dialogs of its own the window asks through the real ones.
-    TFormMain(const TickSource& ticks, ProgramFiles files, OperatorDialogs* dialogs = nullptr,
-              QWidget* parent = nullptr);
+    explicit TFormMain(const ProgramEnvironment& environment, QWidget* parent = nullptr);
     ~TFormMain() override;
 
     RaceClock& raceClock() { return m_clock; }
     RaceProtocol& protocol() { return m_protocol; }
+    LightBarriers& lightBarriers() { return m_barriers; }
+    BarrierPorts& barrierPorts() { return m_barrierPorts; }
     CountdownSound& countdownSound() { return m_sound; }
     const RaceSettings& settings() const { return m_settings; }
 
     void bTimerClick();
-    void mStartClick();
-    void mStopClick();
+    // A light barrier passes the tick it saw the runner at.
+    void mStartClick(std::optional<std::uint32_t> tick = {});
+    void mStopClick(std::optional<std::uint32_t> tick = {});
     void mResetClick();
     void bEliminerenClick();
     void Zeileentfernen1Click();
@@ -48,6 +52,8 @@ public:
     void ShowTime(int which, RaceTime time);
     void ApplyCountdownColour();
     void FormResize();
+    void ComPortOpen(int tag);
+    void ComPortClose(int tag);
     void TimerDateTimer();
     void bHelpClick();
     void bInfoClick();
@@ -64,6 +70,9 @@ protected:
 private:
     QAction* addCommand(const QString& name, const QString& text, const QKeySequence& shortcut);
     void buildWindow();
+    void connectBarriers();
+    Led* led(int tag) const;
+    void showLed(int tag, bool green);
     void FormCreate();
     void applySettings();
     RaceSettings currentSettings() const;
@@ -81,6 +90,8 @@ private:
     OperatorDialogs* m_dialogs;
     RaceProtocol m_protocol;
     RaceClock m_clock;
+    LightBarriers m_barriers;
+    BarrierPorts m_barrierPorts;
     CountdownSound m_sound;
     RaceCommands m_commands{};
     QAction* m_deleteRow = nullptr;

@@ -7,7 +7,6 @@ Led::Led(QWidget* parent)
     : QWidget(parent)
 {
     setFixedSize(16, 16);
-    setCursor(Qt::PointingHandCursor);
 }
 
 void Led::setGreen(bool green)

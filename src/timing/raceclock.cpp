@@ -45,22 +45,22 @@ bool RaceClock::timer()
     return true;
 }
 
-bool RaceClock::start()
+bool RaceClock::start(std::optional<std::uint32_t> tick)
 {
     if (!canStart())
         return false;
     m_countdownArmed = false;
-    m_startTick = m_ticks.now();
+    m_startTick = tick.value_or(m_ticks.now());
     m_clock.start();
     enter(ClockState::Running);
     return true;
 }
 
-bool RaceClock::stop()
+bool RaceClock::stop(std::optional<std::uint32_t> tick)
 {
     if (!canStop())
         return false;
-    m_stopTick = m_ticks.now();
+    m_stopTick = tick.value_or(m_ticks.now());
     m_clock.stop();
     enter(ClockState::Stopped);
     return true;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 // The race clock: TIMER, START, STOPP and RESET, the countdown and the 10 ms display tick.
 // A command given in a state where it does not act is ignored and returns false.
@@ -40,8 +41,9 @@ public:
     bool canConfigure() const { return m_state == ClockState::Ready; }
 
     bool timer();
-    bool start();
-    bool stop();
+    // START and STOPP take the tick now, or the tick a light barrier saw the runner at.
+    bool start(std::optional<std::uint32_t> tick = {});
+    bool stop(std::optional<std::uint32_t> tick = {});
     bool reset();
 
     // What the upper digit row shows for an elapsed time: the remaining countdown while armed.

@@ -2,6 +2,7 @@
 
 #include "app/tformmain.h"
 #include "manualticksource.h"
+#include "platform/fakelineports.h"
 #include "scripteddialogs.h"
 #include "timing/commandbutton.h"
 #include "timing/sevensegmentdigit.h"
@@ -19,12 +20,13 @@ class FormDriver
 public:
     ManualTickSource ticks{1000};
     ScriptedDialogs dialogs;
+    FakeLinePorts ports;
     std::unique_ptr<TFormMain> form;
 
     // Creates and shows the window, as the program start does.
     void start(const ProgramFiles& files)
     {
-        form = std::make_unique<TFormMain>(ticks, files, &dialogs);
+        form = std::make_unique<TFormMain>(ProgramEnvironment{ticks, files, ports, &dialogs});
         form->raceClock().setPause([this](int milliseconds) { ticks.advance(uint(milliseconds)); });
         form->countdownSound().setEnabled(false);
         form->show();

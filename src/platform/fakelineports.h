@@ -1,0 +1,32 @@
+#pragma once
+
+#include "lineport.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSet>
+
+// Ports without hardware: a chosen set of numbers exists; a test makes their lines change.
+class FakeLinePort final : public LinePort
+{
+    Q_OBJECT
+
+public:
+    using LinePort::LinePort;
+    void change(std::uint32_t status, std::uint32_t tick) { Q_EMIT lineChanged(status, tick); }
+    void vanish() { Q_EMIT lost(); }
+};
+
+class FakeLinePorts final : public LinePorts
+{
+public:
+    QSet<int> present;
+
+    std::uint32_t probe() override;
+    std::unique_ptr<LinePort> open(int number, QString& error) override;
+    // The open port of a number, or null when it is closed.
+    FakeLinePort* openPort(int number) const;
+
+private:
+    QList<QPair<int, QPointer<FakeLinePort>>> m_opened;
+};

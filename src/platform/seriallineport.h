@@ -1,0 +1,32 @@
+#pragma once
+
+#include "lineport.h"
+
+#include <atomic>
+#include <thread>
+
+class TickSource;
+
+// A serial device opened for its modem lines, with a watcher thread that blocks until a line changes
+// and then reads the line status and the tick at once, handing both to the owner's thread.
+class SerialLinePort final : public LinePort
+{
+    Q_OBJECT
+
+public:
+    // Takes an open, configured descriptor.
+    SerialLinePort(int fd, const TickSource& ticks);
+    ~SerialLinePort() override;
+
+private:
+    void watch();
+    bool readCounters(int& dsrTransitions) const;
+    void handOver(std::uint32_t status, std::uint32_t tick);
+    void stopWatcher();
+
+    int m_fd;
+    const TickSource& m_ticks;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_finished{false};
+    std::thread m_watcher;
+};

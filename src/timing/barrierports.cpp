@@ -1,0 +1,63 @@
+#include "barrierports.h"
+
+#include "lightbarriers.h"
+#include "platform/lineport.h"
+
+BarrierPorts::BarrierPorts(LinePorts& ports, LightBarriers& barriers, QObject* parent)
+    : QObject(parent)
+    , m_ports(ports)
+    , m_barriers(barriers)
+{
+}
+
+BarrierPorts::~BarrierPorts() = default;
+
+void BarrierPorts::probe()
+{
+    m_availablePorts = m_ports.probe();
+}
+
+std::unique_ptr<LinePort>& BarrierPorts::slot(int tag)
+{
+    return m_open[tag == LightBarriers::StopBarrier ? 1 : 0];
+}
+
+bool BarrierPorts::isOpen(int tag) const
+{
+    return m_open[tag == LightBarriers::StopBarrier ? 1 : 0] != nullptr;
+}
+
+bool BarrierPorts::open(int tag)
+{
+    close(tag);
+    const int number = m_barriers.portNumber(tag);
+    if (number == 0)
+        return false;
+    QString error;
+    std::unique_ptr<LinePort> port = m_ports.open(number, error);
+    if (!port)
+        return false;
+    connect(port.get(), &LinePort::lineChanged, this,
+            [this, tag](std::uint32_t status, std::uint32_t tick) { m_barriers.ComPortDSR(tag, status, tick); });
+    // An adapter pulled out while open: the port is closed, nothing else changes.
+    connect(port.get(), &LinePort::lost, this, [this, tag] { close(tag); }, Qt::QueuedConnection);
+    slot(tag) = std::move(port);
+    Q_EMIT ComPortOpen(tag);
+    return true;
+}
+
+void BarrierPorts::close(int tag)
+{
+    if (!slot(tag))
+        return;
+    slot(tag).reset();
+    Q_EMIT ComPortClose(tag);
+}
+
+void BarrierPorts::openConfigured()
+{
+    for (int tag : {LightBarriers::StartBarrier, LightBarriers::StopBarrier}) {
+        if (m_barriers.portNumber(tag) != 0 && !open(tag))
+            m_barriers.setPortNumber(tag, 0);
+    }
+}

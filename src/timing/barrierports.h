@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class LightBarriers;
+class LinePort;
+class LinePorts;
+
+// The two barrier ports: probing, opening and closing them, and their line changes to the trigger rules.
+class BarrierPorts : public QObject
+{
+    Q_OBJECT
+
+public:
+    BarrierPorts(LinePorts& ports, LightBarriers& barriers, QObject* parent = nullptr);
+    ~BarrierPorts() override;
+
+    void probe();
+    std::uint32_t AvailablePorts() const { return m_availablePorts; }
+
+    // Opens the barrier's configured port; false (and closed) when there is none or it fails.
+    bool open(int tag);
+    void close(int tag);
+    bool isOpen(int tag) const;
+    // Start-up: port 1, then port 2; a port that fails to open gets the number 0.
+    void openConfigured();
+
+Q_SIGNALS:
+    void ComPortOpen(int tag);
+    void ComPortClose(int tag);
+
+private:
+    std::unique_ptr<LinePort>& slot(int tag);
+
+    LinePorts& m_ports;
+    LightBarriers& m_barriers;
+    std::array<std::unique_ptr<LinePort>, 2> m_open;
+    std::uint32_t m_availablePorts = 0;
+};
