@@ -353,7 +353,8 @@ void TFormMain::FormDestroy()
 
 void TFormMain::connectBarriers()
 {
-    connect(&m_barriers, &LightBarriers::startCommand, this, [this](std::uint32_t tick) { mStartClick(tick); });
+    connect(&m_barriers, &LightBarriers::startCommand, this,
+            [this](std::uint32_t tick) { mStartClick(tick); });
     connect(&m_barriers, &LightBarriers::stopCommand, this, [this](std::uint32_t tick) { mStopClick(tick); });
     connect(&m_barriers, &LightBarriers::ledChanged, this, &TFormMain::showLed);
     connect(&m_barrierPorts, &BarrierPorts::ComPortOpen, this, &TFormMain::ComPortOpen);
@@ -372,7 +373,8 @@ Led* TFormMain::led(int tag) const
 void TFormMain::showLed(int tag, bool green)
 {
     led(tag)->setGreen(green);
-    const QString barrier = tag == LightBarriers::StopBarrier ? QStringLiteral("STOPP") : QStringLiteral("START");
+    const QString barrier =
+        tag == LightBarriers::StopBarrier ? QStringLiteral("STOPP") : QStringLiteral("START");
     led(tag)->setToolTip(barrier + (green ? QStringLiteral("-LS frei") : QStringLiteral("-LS gesperrt")));
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 
 // Which device stands for "COM"n: COM1–4 /dev/ttyS0–3, COM5–12 /dev/ttyUSB0–7, COM13–16 /dev/ttyACM0–3,

@@ -3,7 +3,6 @@
 #include "timing/ticksource.h"
 
 #include <QMetaObject>
-
 #include <cerrno>
 #include <csignal>
 #include <linux/serial.h>
@@ -18,7 +17,9 @@ int wakeSignal()
 {
     static const int signal = [] {
         const int number = SIGRTMIN + 5;
-        struct sigaction action{};
+        struct sigaction action
+        {
+        };
         action.sa_handler = [](int) {};
         sigemptyset(&action.sa_mask);
         action.sa_flags = 0;
@@ -91,7 +92,8 @@ void SerialLinePort::watch()
         handOver(status, tick);
     }
     if (lost && !m_stopping)
-        QMetaObject::invokeMethod(this, [this] { Q_EMIT this->lost(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Q_EMIT this->lost(); }, Qt::QueuedConnection);
     m_finished = true;
 }
 

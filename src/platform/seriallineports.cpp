@@ -3,7 +3,6 @@
 #include "seriallineport.h"
 
 #include <QFile>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,7 +20,9 @@ int openDevice(const QString& path)
 
 bool isCharacterDevice(int fd)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode);
 }
 

@@ -37,10 +37,12 @@ bool BarrierPorts::open(int tag)
     std::unique_ptr<LinePort> port = m_ports.open(number, error);
     if (!port)
         return false;
-    connect(port.get(), &LinePort::lineChanged, this,
-            [this, tag](std::uint32_t status, std::uint32_t tick) { m_barriers.ComPortDSR(tag, status, tick); });
+    connect(port.get(), &LinePort::lineChanged, this, [this, tag](std::uint32_t status, std::uint32_t tick) {
+        m_barriers.ComPortDSR(tag, status, tick);
+    });
     // An adapter pulled out while open: the port is closed, nothing else changes.
-    connect(port.get(), &LinePort::lost, this, [this, tag] { close(tag); }, Qt::QueuedConnection);
+    connect(
+        port.get(), &LinePort::lost, this, [this, tag] { close(tag); }, Qt::QueuedConnection);
     slot(tag) = std::move(port);
     Q_EMIT ComPortOpen(tag);
     return true;

@@ -3,7 +3,6 @@
 #include "clockstate.h"
 
 #include <QObject>
-
 #include <array>
 #include <cstdint>
 #include <optional>

@@ -2,6 +2,7 @@
 #include "formdriver.h"
 #include "storage/protocolfile.h"
 #include "temporaryprogram.h"
+#include "timing/led.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -69,9 +70,11 @@ private:
     std::unique_ptr<FormDriver> m_driver;
 
     const ProgramFiles& files() { return m_program->files(); }
-    FormDriver& start()
+    // Starts the program on a machine with the given serial ports.
+    FormDriver& start(const QSet<int>& serialPorts = {})
     {
         m_driver = std::make_unique<FormDriver>();
+        m_driver->ports.present = serialPorts;
         m_driver->start(files());
         return *m_driver;
     }
@@ -134,6 +137,39 @@ private Q_SLOTS:
         QVERIFY(app.child<QToolButton>(u"sbSave"_s)->isEnabled());
         QVERIFY(requestClose());
         QCOMPARE(app.dialogs.questions, QStringList{});
+    }
+
+    void barrierPortsAtStartUp()
+    {
+        writeSettings(files(), "Port1=1\nPort2=2\nAlg=0\n");
+        FormDriver& app = start({1});
+        auto* led1 = app.child<Led>(u"Led1"_s);
+        auto* led2 = app.child<Led>(u"Led2"_s);
+        QVERIFY(led1->isVisible());
+        QVERIFY(!led1->isGreen());
+        QCOMPARE(led1->toolTip(), u"START-LS gesperrt"_s);
+        QCOMPARE(led1->y(), app.button(u"bSTART"_s)->y() + 12);
+        QVERIFY(!led2->isVisible()); // port 2 is missing: single-barrier operation
+        QCOMPARE(app.form->lightBarriers().portNumber(2), 0);
+
+        QTest::mouseClick(led1, Qt::LeftButton);
+        QVERIFY(led1->isGreen());
+        QCOMPARE(led1->toolTip(), u"START-LS frei"_s);
+        app.ticks.set(7000);
+        app.ports.openPort(1)->change(0x20, 6990); // the tick the watcher saw the runner at
+        QCOMPARE(app.form->raceClock().state(), ClockState::Running);
+        QCOMPARE(app.form->raceClock().StartTick(), 6990u);
+        app.ticks.set(40000);
+        app.key(Qt::Key_F9);
+        QVERIFY(!led1->isGreen());
+
+        app.ports.openPort(1)->vanish();
+        QTRY_VERIFY(!led1->isVisible());
+        app.dialogs.yesNoAnswers = {true};
+        QVERIFY(requestClose());
+        QSettings stored(files().settingsFile, QSettings::IniFormat);
+        QCOMPARE(stored.value(u"Port1"_s).toInt(), 1);
+        QCOMPARE(stored.value(u"Port2"_s).toInt(), 0);
     }
 
     void unreadableBackupIsReported()

@@ -1,0 +1,177 @@
+#include "fakemodem.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<FakeModem*> activeModem{nullptr};
+
+} // namespace
+
+// Every ioctl of this test binary comes here; the modem requests of the fake device are answered,
+// all others go to the kernel.
+extern "C" int ioctl(int fd, unsigned long request, ...) noexcept
+{
+    va_list arguments;
+    va_start(arguments, request);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    int result = 0;
+    if (FakeModem::serve(fd, request, argument, result))
+        return result;
+    return static_cast<int>(::syscall(SYS_ioctl, fd, request, argument));
+}
+
+FakeModem::FakeModem()
+{
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+        qFatal("no pseudo-terminal");
+    m_devicePath = QFile::decodeName(::ptsname(m_master));
+    m_changes = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    activeModem = this;
+}
+
+FakeModem::~FakeModem()
+{
+    activeModem = nullptr;
+    ::close(m_changes);
+    ::close(m_master);
+}
+
+void FakeModem::setDsr(bool on)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (((m_lines & TIOCM_DSR) != 0) == on)
+            return;
+        m_lines ^= TIOCM_DSR;
+        ++m_dsrTransitions;
+    }
+    wake();
+}
+
+void FakeModem::pulse()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_dsrTransitions += 2;
+    }
+    wake();
+}
+
+void FakeModem::unplug()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_unplugged = true;
+    }
+    wake();
+}
+
+int FakeModem::outputLines() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_lines & (TIOCM_DTR | TIOCM_RTS);
+}
+
+void FakeModem::wake()
+{
+    const eventfd_t one = 1;
+    ::eventfd_write(m_changes, one);
+}
+
+bool FakeModem::isDevice(int fd) const
+{
+    char target[256] = {};
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
+    return length > 0 && QFile::decodeName(target) == m_devicePath;
+}
+
+// TIOCMIWAIT: blocks until DSR changes; a signal ends the wait with EINTR, as the kernel's does.
+int FakeModem::waitForChange()
+{
+    int before = 0;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_unplugged) {
+            errno = EIO;
+            return -1;
+        }
+        before = m_dsrTransitions;
+    }
+    m_waiting = true;
+    for (;;) {
+        pollfd changes{m_changes, POLLIN, 0};
+        if (::poll(&changes, 1, -1) < 0) {
+            m_waiting = false;
+            return -1; // errno is EINTR
+        }
+        eventfd_t ignored = 0;
+        ::eventfd_read(m_changes, &ignored);
+        const std::lock_guard lock(m_mutex);
+        if (m_unplugged) {
+            m_waiting = false;
+            errno = EIO;
+            return -1;
+        }
+        if (m_dsrTransitions != before) {
+            m_waiting = false;
+            return 0;
+        }
+    }
+}
+
+bool FakeModem::serve(int fd, unsigned long request, void* argument, int& result)
+{
+    FakeModem* modem = activeModem;
+    const bool modemRequest = request == TIOCMGET || request == TIOCMSET || request == TIOCMBIS ||
+                              request == TIOCMBIC || request == TIOCMIWAIT || request == TIOCGICOUNT;
+    if (!modem || !modemRequest || !modem->isDevice(fd))
+        return false;
+    if (request == TIOCMIWAIT) {
+        result = modem->waitForChange();
+        return true;
+    }
+    const std::lock_guard lock(modem->m_mutex);
+    if (modem->m_unplugged) {
+        errno = EIO;
+        result = -1;
+        return true;
+    }
+    result = 0;
+    auto* lines = static_cast<int*>(argument);
+    switch (request) {
+    case TIOCMGET:
+        *lines = modem->m_lines;
+        ++modem->m_statusReads;
+        break;
+    case TIOCMSET:
+        modem->m_lines = (modem->m_lines & ~(TIOCM_DTR | TIOCM_RTS)) | (*lines & (TIOCM_DTR | TIOCM_RTS));
+        break;
+    case TIOCMBIS:
+        modem->m_lines |= *lines & (TIOCM_DTR | TIOCM_RTS);
+        break;
+    case TIOCMBIC:
+        modem->m_lines &= ~(*lines & (TIOCM_DTR | TIOCM_RTS));
+        break;
+    case TIOCGICOUNT: {
+        auto* counters = static_cast<serial_icounter_struct*>(argument);
+        *counters = {};
+        counters->dsr = modem->m_dsrTransitions;
+        break;
+    }
+    }
+    return true;
+}

@@ -1,0 +1,168 @@
+#include "fakemodem.h"
+#include "manualticksource.h"
+#include "platform/seriallineports.h"
+#include "timing/barrierports.h"
+#include "timing/lightbarriers.h"
+#include "timing/raceclock.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <sys/ioctl.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Waits without handling any event of this thread, as a busy interface thread would.
+bool spinUntil(const std::function<bool()>& condition)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > 5000)
+            return false;
+        QThread::usleep(200);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestLineWatcher : public QObject
+{
+    Q_OBJECT
+
+private:
+    ManualTickSource m_ticks{1000};
+
+    SerialLinePorts portsFor(const FakeModem& modem)
+    {
+        ComDeviceTable devices;
+        for (int number = 1; number <= 16; ++number)
+            devices.setDevice(number, u"/nonexistent/com%1"_s.arg(number));
+        devices.setDevice(1, modem.devicePath());
+        return SerialLinePorts(devices, m_ticks);
+    }
+
+private Q_SLOTS:
+    void probeListsCharacterDevicesOnly()
+    {
+        FakeModem modem;
+        QTemporaryDir folder;
+        const QString plainFile = folder.filePath(u"not-a-device"_s);
+        QFile(plainFile).open(QIODevice::WriteOnly);
+        ComDeviceTable devices;
+        for (int number = 1; number <= 16; ++number)
+            devices.setDevice(number, folder.filePath(u"missing%1"_s.arg(number)));
+        devices.setDevice(3, modem.devicePath());
+        devices.setDevice(5, plainFile);
+        SerialLinePorts ports(devices, m_ticks);
+        QCOMPARE(ports.probe(), 0x00030004u);
+    }
+
+    void openSetsTheLinesAndIsExclusive()
+    {
+        FakeModem modem;
+        SerialLinePorts ports = portsFor(modem);
+        QString error;
+        auto port = ports.open(1, error);
+        QVERIFY2(port, qPrintable(error));
+        QCOMPARE(modem.outputLines(), TIOCM_DTR); // DTR on, RTS off
+        auto second = ports.open(1, error);
+        QVERIFY(!second);
+        QVERIFY(error.startsWith(u"Unable to open com port: "_s));
+        QVERIFY(!ports.open(2, error));
+    }
+
+    void edgeTickIsKeptWhileTheInterfaceIsBusy()
+    {
+        FakeModem modem;
+        SerialLinePorts lines = portsFor(modem);
+        RaceClock clock(m_ticks);
+        LightBarriers barriers(clock);
+        connect(&barriers, &LightBarriers::startCommand, &clock,
+                [&](std::uint32_t tick) { clock.start(tick); });
+        BarrierPorts ports(lines, barriers);
+        barriers.setPortNumber(LightBarriers::StartBarrier, 1);
+        ports.openConfigured();
+        QVERIFY(ports.isOpen(LightBarriers::StartBarrier));
+        barriers.LedClick(LightBarriers::StartBarrier);
+        QVERIFY(spinUntil([&] { return modem.someoneWaiting(); }));
+
+        m_ticks.set(5000);
+        modem.setDsr(true);
+        QVERIFY(spinUntil([&] { return modem.statusReads() > 0; }));
+        // The interface thread gets to the event only 400 ms later.
+        m_ticks.set(5400);
+        QThread::msleep(50);
+        QTRY_COMPARE(clock.state(), ClockState::Running);
+        QCOMPARE(clock.StartTick(), 5000u);
+    }
+
+    void shortPulseBetweenReadsStillTriggers()
+    {
+        FakeModem modem;
+        SerialLinePorts lines = portsFor(modem);
+        QString error;
+        auto port = lines.open(1, error);
+        QVERIFY(port);
+        QSignalSpy changes(port.get(), &LinePort::lineChanged);
+        QVERIFY(spinUntil([&] { return modem.someoneWaiting(); }));
+        modem.pulse();
+        QTRY_COMPARE(changes.count(), 2);
+        QCOMPARE(changes[0][0].value<std::uint32_t>(), 0x20u); // on, though it was over when read
+        QCOMPARE(changes[1][0].value<std::uint32_t>(), 0x00u);
+    }
+
+    void closeJoinsPromptly_data()
+    {
+        QTest::addColumn<bool>("handOverPending");
+        QTest::newRow("while the watcher waits") << false;
+        QTest::newRow("while a hand-over is pending") << true;
+    }
+    void closeJoinsPromptly()
+    {
+        QFETCH(bool, handOverPending);
+        FakeModem modem;
+        SerialLinePorts lines = portsFor(modem);
+        QString error;
+        auto port = lines.open(1, error);
+        QVERIFY(port);
+        QSignalSpy changes(port.get(), &LinePort::lineChanged);
+        QVERIFY(spinUntil([&] { return modem.someoneWaiting(); }));
+        if (handOverPending) {
+            modem.setDsr(true);
+            QVERIFY(spinUntil([&] { return modem.statusReads() > 0; }));
+        }
+        QElapsedTimer closing;
+        closing.start();
+        port.reset();
+        QVERIFY2(closing.elapsed() < 500, qPrintable(u"closing took %1 ms"_s.arg(closing.elapsed())));
+        QCoreApplication::processEvents(); // the pending hand-over goes nowhere
+        QCOMPARE(changes.count(), 0);
+    }
+
+    void vanishedDeviceEndsTheWatcher()
+    {
+        FakeModem modem;
+        SerialLinePorts lines = portsFor(modem);
+        RaceClock clock(m_ticks);
+        LightBarriers barriers(clock);
+        BarrierPorts ports(lines, barriers);
+        QSignalSpy closed(&ports, &BarrierPorts::ComPortClose);
+        barriers.setPortNumber(LightBarriers::StartBarrier, 1);
+        ports.openConfigured();
+        QVERIFY(spinUntil([&] { return modem.someoneWaiting(); }));
+        modem.unplug();
+        QTRY_COMPARE(closed.count(), 1);
+        QVERIFY(!ports.isOpen(LightBarriers::StartBarrier));
+        QCOMPARE(barriers.portNumber(LightBarriers::StartBarrier), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLineWatcher)
+#include "tst_linewatcher.moc"
