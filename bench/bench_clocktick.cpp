@@ -83,7 +83,8 @@ void measureRunningClock(QTextStream& out)
     QElapsedTimer wall;
     wall.start();
     const double cpuBefore = processCpuMs();
-    QTimer::singleShot(5000, qApp, &QCoreApplication::quit);
+    // exit, not quit: quit would first ask the window to close, and a running clock refuses.
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
     const double cpu = processCpuMs() - cpuBefore;
     out << QStringLiteral("running clock for %1 s: %2 % of one core\n")
