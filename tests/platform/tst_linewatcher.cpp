@@ -49,6 +49,24 @@ private:
     }
 
 private Q_SLOTS:
+    void deviceTableWithUserOverrides()
+    {
+        QTemporaryDir folder;
+        const QString settings = folder.filePath(u"quendrel.ini"_s);
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nPort1=5\n[Ports]\nCOM5=/dev/serial/by-id/usb-adapter\n");
+        file.close();
+        const ComDeviceTable table = ComDeviceTable::fromSettings(settings);
+        QCOMPARE(table.device(1), u"/dev/ttyS0"_s);
+        QCOMPARE(table.device(4), u"/dev/ttyS3"_s);
+        QCOMPARE(table.device(5), u"/dev/serial/by-id/usb-adapter"_s);
+        QCOMPARE(table.device(12), u"/dev/ttyUSB7"_s);
+        QCOMPARE(table.device(13), u"/dev/ttyACM0"_s);
+        QCOMPARE(table.device(16), u"/dev/ttyACM3"_s);
+        QCOMPARE(table.device(17), QString());
+    }
+
     void probeListsCharacterDevicesOnly()
     {
         FakeModem modem;
