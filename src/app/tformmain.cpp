@@ -1,5 +1,6 @@
 #include "tformmain.h"
 
+#include "display/audiencedisplays.h"
 #include "headerstrip.h"
 #include "protocol/protocolgrid.h"
 #include "protocolstrip.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QScreen>
 #include <QToolButton>
 #include <QUrl>
@@ -61,6 +63,33 @@ TFormMain::TFormMain(const ProgramEnvironment& environment, QWidget* parent)
     connectCommands();
     connectBarriers();
     FormCreate();
+    createDisplays();
+}
+
+void TFormMain::createDisplays()
+{
+    const DisplayState state{m_settings.monitor, 1, m_protocol.runCount()};
+    m_displays = std::make_unique<AudienceDisplays>(
+        state, [this] { return m_clock.CountdownArmed(); }, [this] { ApplyCountdownColour(); });
+    addActions(m_displays->modeActions());
+    m_displays->shareShortcuts(actions());
+    m_strip->bMon2->setToolTip(QStringLiteral("TV-Modus (Alt+1,2,3)"));
+    const auto openModeMenu = [this] { m_displays->modeMenu()->popup(m_strip->bMon2->mapToGlobal(QPoint(8, 8))); };
+    connect(m_strip->bMon2, &QToolButton::clicked, this, openModeMenu);
+    m_strip->bMon2->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_strip->bMon2, &QWidget::customContextMenuRequested, this, openModeMenu);
+    if (m_clock.CountdownArmed())
+        ApplyCountdownColour();
+    RefreshDisplays();
+}
+
+void TFormMain::RefreshDisplays()
+{
+    if (!m_displays)
+        return;
+    m_displays->RefreshDisplays(DisplayTexts::of(m_timing->eZeile->text(), m_timing->eName->text(),
+                                                 m_protocol.BestName(), m_protocol.BestTime(),
+                                                 m_protocol.table()));
 }
 
 void TFormMain::FormCreate()
@@ -186,13 +215,25 @@ void TFormMain::connectCommands()
 
     connect(&m_clock, &RaceClock::stateChanged, this, &TFormMain::onClockStateChanged);
     connect(&m_clock, &RaceClock::countdownEnded, &m_sound, &CountdownSound::PlayCountdownSound);
-    connect(&m_clock, &RaceClock::tick, this, [this](RaceTime shownTime, bool) { showUpperRow(shownTime); });
-    connect(&m_protocol, &RaceProtocol::ranked, this, [this] { ShowTime(1, m_protocol.BestTime()); });
+    connect(&m_clock, &RaceClock::tick, this, [this](RaceTime shownTime, bool countingDown) {
+        showUpperRow(shownTime);
+        if (!countingDown && m_displays)
+            m_displays->setTimeCurrent(CurrentTimeText(shownTime, m_protocol.BestTime()));
+    });
+    connect(&m_protocol, &RaceProtocol::ranked, this, [this] {
+        ShowTime(1, m_protocol.BestTime());
+        RefreshDisplays();
+    });
+    // Leaving the title, the name or the start number shows them to the audience.
+    connect(m_timing->eZeile, &QLineEdit::editingFinished, this, &TFormMain::RefreshDisplays);
+    connect(m_timing->eName, &QLineEdit::editingFinished, this, &TFormMain::RefreshDisplays);
+    connect(m_timing->cbStartN->lineEdit(), &QLineEdit::editingFinished, this, &TFormMain::RefreshDisplays);
 }
 
 void TFormMain::bTimerClick()
 {
-    m_clock.timer();
+    if (m_clock.timer())
+        RefreshDisplays();
 }
 
 void TFormMain::mStartClick(std::optional<std::uint32_t> tick)
@@ -226,6 +267,7 @@ void TFormMain::mResetClick()
     m_timing->eName->setFocus();
     UpdateProtocolCommands();
     focusReadyCommand();
+    RefreshDisplays();
 }
 
 void TFormMain::bEliminerenClick()
@@ -273,15 +315,20 @@ void TFormMain::ShowTime(int which, RaceTime time)
 {
     if (time == NoRaceTime)
         time = 0;
-    if (which == 0)
+    if (which == 0) {
         showUpperRow(m_clock.upperRowTime(time));
-    else
+        if (!m_clock.CountdownArmed() && m_displays)
+            m_displays->setTimeCurrent(CurrentTimeText(time, m_protocol.BestTime()));
+    } else
         m_timing->PanelTimer->showLower(time);
 }
 
 void TFormMain::showUpperRow(RaceTime shownTime)
 {
-    m_timing->PanelTimer->showUpper(shownTime);
+    const DigitRowState row = DigitRowState::upper(shownTime);
+    m_timing->PanelTimer->showUpper(row);
+    if (m_displays)
+        m_displays->showUpper(row, m_timing->PanelTimer->upperLitColour());
 }
 
 void TFormMain::ApplyCountdownColour()

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <memory>
 
+class AudienceDisplays;
 class HeaderStrip;
 class Led;
 class ProtocolFileCommands;
@@ -51,6 +52,9 @@ public:
     // Shows a time on the upper (which = 0) or the lower, best-time row (which = 1).
     void ShowTime(int which, RaceTime time);
     void ApplyCountdownColour();
+    // Copies the title, the runner and the protocol's top rows to the audience windows.
+    void RefreshDisplays();
+    AudienceDisplays& displays() { return *m_displays; }
     void FormResize();
     void ComPortOpen(int tag);
     void ComPortClose(int tag);
@@ -80,6 +84,7 @@ private:
     void onClockStateChanged(ClockState state);
     void updateCommandStates();
     void showUpperRow(RaceTime shownTime);
+    void createDisplays();
     void focusReadyCommand();
     RunnerEntry currentEntry() const;
 
@@ -101,6 +106,7 @@ private:
     ProtocolStrip* m_strip = nullptr;
     ProtocolGrid* m_grid = nullptr;
     ProtocolFileCommands* m_fileCommands = nullptr;
+    std::unique_ptr<AudienceDisplays> m_displays;
     QTimer m_timerDate;
     bool m_shutDown = false;
 };

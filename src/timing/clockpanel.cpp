@@ -45,7 +45,7 @@ ClockPanel::ClockPanel(QWidget* parent)
     m_upper = std::make_unique<DigitRowView>(upper, QList<QLabel*>{labMin, labMinCaption},
                                              QList<QLabel*>{labSec, labSekCaption, lab100});
     m_lower = std::make_unique<DigitRowView>(lower, QList<QLabel*>{labMin2}, QList<QLabel*>{labSec2});
-    showUpper(0);
+    showUpper(DigitRowState::upper(0));
     showLower(0);
 }
 
@@ -70,9 +70,9 @@ QLabel* ClockPanel::addLabel(const QString& name, const QString& text, const QFo
     return label;
 }
 
-void ClockPanel::showUpper(RaceTime time)
+void ClockPanel::showUpper(const DigitRowState& row)
 {
-    m_upper->show(DigitRowState::upper(time), m_upperLit);
+    m_upper->show(row, m_upperLit);
 }
 
 void ClockPanel::showLower(RaceTime time)

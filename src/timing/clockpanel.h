@@ -1,5 +1,6 @@
 #pragma once
 
+#include "digitrowstate.h"
 #include "digitrowview.h"
 #include "protocol/racetime.h"
 
@@ -18,7 +19,7 @@ public:
     explicit ClockPanel(QWidget* parent = nullptr);
     ~ClockPanel() override;
 
-    void showUpper(RaceTime time);
+    void showUpper(const DigitRowState& row);
     void showLower(RaceTime time);
     // The lit colour of the upper row (white, or red while a countdown is armed); shown by the next
     // showUpper.

@@ -1,0 +1,78 @@
+#include "audiencedisplays.h"
+
+#include "tformmonitor1.h"
+#include "tformmonitor2.h"
+#include "tformmonitor3.h"
+
+#include <QActionGroup>
+#include <QMenu>
+
+AudienceDisplays::AudienceDisplays(const DisplayState& initial, std::function<bool()> countdownArmed,
+                                   std::function<void()> applyCountdownColour, QObject* parent)
+    : QObject(parent)
+    , m_state(initial)
+    , m_menu(std::make_unique<QMenu>())
+    , m_modes(new QActionGroup(this))
+{
+    m_menu->setObjectName(QStringLiteral("PopupMenu2"));
+    for (int mode = 1; mode <= 3; ++mode) {
+        QAction* item = m_menu->addAction(QStringLiteral("Modus %1").arg(mode));
+        item->setObjectName(QStringLiteral("mModus%1").arg(mode));
+        item->setShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_0 + mode)));
+        item->setCheckable(true);
+        item->setChecked(mode == m_state.mode);
+        m_modes->addAction(item);
+        connect(item, &QAction::triggered, this, [this, mode] { mModus1Click(mode); });
+    }
+    m_window1 = std::make_unique<TFormMonitor1>(m_state);
+    m_window2 = std::make_unique<TFormMonitor2>(m_state, std::move(countdownArmed), std::move(applyCountdownColour));
+    m_window3 = std::make_unique<TFormMonitor3>(m_state);
+}
+
+AudienceDisplays::~AudienceDisplays() = default;
+
+QList<QAction*> AudienceDisplays::modeActions() const
+{
+    return m_modes->actions();
+}
+
+void AudienceDisplays::shareShortcuts(const QList<QAction*>& actions)
+{
+    for (QWidget* window : std::initializer_list<QWidget*>{m_window1.get(), m_window2.get(), m_window3.get()})
+        window->addActions(actions);
+}
+
+void AudienceDisplays::RefreshDisplays(const DisplayTexts& texts)
+{
+    m_window1->refresh(texts.window1);
+    if (m_window2)
+        m_window2->refresh(texts.window2);
+    if (m_window3)
+        m_window3->refresh(texts.window3);
+}
+
+void AudienceDisplays::mModus1Click(int mode)
+{
+    m_modes->actions()[mode - 1]->setChecked(true);
+    m_state.mode = mode;
+    m_window1->hide();
+    m_window2->hide();
+    m_window3->hide();
+    // Showing window 2 places it first (its show event).
+    QWidget* chosen = mode == 1 ? static_cast<QWidget*>(m_window1.get())
+                                : mode == 2 ? static_cast<QWidget*>(m_window2.get()) : m_window3.get();
+    chosen->show();
+    chosen->raise();
+    chosen->activateWindow();
+}
+
+void AudienceDisplays::showUpper(const DigitRowState& state, const QColor& lit)
+{
+    if (m_window2)
+        m_window2->showUpper(state, lit);
+}
+
+void AudienceDisplays::setTimeCurrent(const QString& text)
+{
+    m_window1->setTimeCurrent(text);
+}

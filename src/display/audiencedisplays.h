@@ -1,0 +1,56 @@
+#pragma once
+
+#include "displaystate.h"
+#include "displaytexts.h"
+#include "timing/digitrowstate.h"
+
+#include <QColor>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class TFormMonitor1;
+class TFormMonitor2;
+class TFormMonitor3;
+
+// The three audience windows, created once and kept; the mode commands choose the one on view.
+class AudienceDisplays : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The windows are created in the order 1, 2, 3 and each placed on the display monitor.
+    AudienceDisplays(const DisplayState& initial, std::function<bool()> countdownArmed,
+                     std::function<void()> applyCountdownColour, QObject* parent = nullptr);
+    ~AudienceDisplays() override;
+
+    const DisplayState& state() const { return m_state; }
+    // The mode menu: "Modus 1" to "Modus 3" with Alt+1 to Alt+3, one of them marked.
+    QMenu* modeMenu() const { return m_menu.get(); }
+    QList<QAction*> modeActions() const;
+    // The main window's short-cuts act in the audience windows as well.
+    void shareShortcuts(const QList<QAction*>& actions);
+
+    void RefreshDisplays(const DisplayTexts& texts);
+    // Shows window n (1 to 3) and hides the others.
+    void mModus1Click(int mode);
+    // Written by the race clock: window 2's digits, and the running time on window 1.
+    void showUpper(const DigitRowState& state, const QColor& lit);
+    void setTimeCurrent(const QString& text);
+
+    TFormMonitor1* window1() const { return m_window1.get(); }
+    TFormMonitor2* window2() const { return m_window2.get(); }
+    TFormMonitor3* window3() const { return m_window3.get(); }
+
+private:
+    DisplayState m_state;
+    std::unique_ptr<QMenu> m_menu;
+    QActionGroup* m_modes = nullptr;
+    std::unique_ptr<TFormMonitor1> m_window1;
+    std::unique_ptr<TFormMonitor2> m_window2;
+    std::unique_ptr<TFormMonitor3> m_window3;
+};
