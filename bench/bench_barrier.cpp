@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QTextStream>
 #include <QTimer>
-
 #include <algorithm>
 #include <chrono>
 #include <mutex>
@@ -120,7 +119,8 @@ int main(int argc, char* argv[])
         const Edge& edge = edges[latencies.size()];
         latencies.push_back(std::chrono::duration<double, std::milli>(handled - edge.at).count());
         tickErrors.push_back(static_cast<double>(static_cast<std::int32_t>(tick - edge.tick)));
-        tickErrorsAtHandling.push_back(static_cast<double>(static_cast<std::int32_t>(handlingTick - edge.tick)));
+        tickErrorsAtHandling.push_back(
+            static_cast<double>(static_cast<std::int32_t>(handlingTick - edge.tick)));
         if (latencies.size() == static_cast<std::size_t>(edgeCount))
             QCoreApplication::exit(0);
     });
@@ -152,8 +152,10 @@ int main(int argc, char* argv[])
 
     QTextStream out(stdout);
     out << "platform: " << QGuiApplication::platformName() << ", edges handled: " << latencies.size() << "\n";
-    out << line(QStringLiteral("edge to tick read in the watcher"), percentiles(readDelays), QStringLiteral("ms"));
-    out << line(QStringLiteral("tick error, taken in the watcher"), percentiles(tickErrors), QStringLiteral("ms"));
+    out << line(QStringLiteral("edge to tick read in the watcher"), percentiles(readDelays),
+                QStringLiteral("ms"));
+    out << line(QStringLiteral("tick error, taken in the watcher"), percentiles(tickErrors),
+                QStringLiteral("ms"));
     out << line(QStringLiteral("tick error, if taken when handled"), percentiles(tickErrorsAtHandling),
                 QStringLiteral("ms"));
     out << line(QStringLiteral("edge to handler latency"), percentiles(latencies), QStringLiteral("ms"));

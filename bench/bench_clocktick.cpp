@@ -1,6 +1,8 @@
 // The 10 ms clock tick on the main window: cost per tick and digits repainted per tick,
 // then the CPU a really running clock takes.
 #include "app/tformmain.h"
+#include "display/audiencedisplays.h"
+#include "display/tformmonitor2.h"
 #include "manualticksource.h"
 #include "platform/fakelineports.h"
 #include "platform/steadyticksource.h"
@@ -13,8 +15,11 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -69,8 +74,26 @@ void measureTicks(QTextStream& out)
                .arg(static_cast<double>(paints) / tickCount, 0, 'f', 3);
 }
 
-// The real clock for five seconds on the real tick source.
-void measureRunningClock(QTextStream& out)
+// Notes when a digit paints itself.
+class PaintTimes : public QObject
+{
+public:
+    std::vector<qint64> at;
+    QElapsedTimer clock;
+
+    PaintTimes() { clock.start(); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            at.push_back(clock.nsecsElapsed());
+        return false;
+    }
+};
+
+// The real clock for five seconds on the real tick source, with or without audience window 2 on view.
+void measureRunningClock(QTextStream& out, bool withWindowTwo)
 {
     const SteadyTickSource ticks;
     TemporaryProgram program;
@@ -78,18 +101,46 @@ void measureRunningClock(QTextStream& out)
     FakeLinePorts ports;
     TFormMain form({ticks, program.files(), ports, &dialogs});
     form.show();
+    PaintTimes paints;
+    if (withWindowTwo) {
+        form.displays().mModus1Click(2);
+        form.displays()
+            .window2()
+            ->findChild<SevenSegmentDigit*>(QStringLiteral("Digit8"))
+            ->installEventFilter(&paints);
+    }
     QCoreApplication::processEvents();
     form.raceClock().start();
     QElapsedTimer wall;
     wall.start();
+    paints.at.clear();
     const double cpuBefore = processCpuMs();
     // exit, not quit: quit would first ask the window to close, and a running clock refuses.
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
     const double cpu = processCpuMs() - cpuBefore;
-    out << QStringLiteral("running clock for %1 s: %2 % of one core\n")
-               .arg(static_cast<double>(wall.elapsed()) / 1000, 0, 'f', 1)
+    const double seconds = static_cast<double>(wall.elapsed()) / 1000;
+    out << QStringLiteral("running clock for %1 s, %2: %3 % of one core\n")
+               .arg(seconds, 0, 'f', 1)
+               .arg(withWindowTwo ? QStringLiteral("main window and window 2 (%1 x %2) shown")
+                                        .arg(form.displays().window2()->width())
+                                        .arg(form.displays().window2()->height())
+                                  : QStringLiteral("main window only"))
                .arg(100 * cpu / static_cast<double>(wall.elapsed()), 0, 'f', 2);
+    if (!withWindowTwo || paints.at.size() < 3)
+        return;
+    std::vector<double> intervals;
+    for (std::size_t i = 1; i < paints.at.size(); ++i)
+        intervals.push_back(static_cast<double>(paints.at[i] - paints.at[i - 1]) / 1e6);
+    std::sort(intervals.begin(), intervals.end());
+    const long expected = std::lround(seconds * 100);
+    out << QStringLiteral("window 2 hundredths digit: %1 frames of %2 ticks; interval p50 %3 ms, p99 %4 ms, "
+                          "max %5 ms\n")
+               .arg(paints.at.size())
+               .arg(expected)
+               .arg(intervals[intervals.size() / 2], 0, 'f', 2)
+               .arg(intervals[intervals.size() * 99 / 100], 0, 'f', 2)
+               .arg(intervals.back(), 0, 'f', 2);
 }
 
 } // namespace
@@ -101,6 +152,7 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     out << "platform: " << QGuiApplication::platformName() << "\n";
     measureTicks(out);
-    measureRunningClock(out);
+    measureRunningClock(out, false);
+    measureRunningClock(out, true);
     return 0;
 }

@@ -74,7 +74,9 @@ void TFormMain::createDisplays()
     addActions(m_displays->modeActions());
     m_displays->shareShortcuts(actions());
     m_strip->bMon2->setToolTip(QStringLiteral("TV-Modus (Alt+1,2,3)"));
-    const auto openModeMenu = [this] { m_displays->modeMenu()->popup(m_strip->bMon2->mapToGlobal(QPoint(8, 8))); };
+    const auto openModeMenu = [this] {
+        m_displays->modeMenu()->popup(m_strip->bMon2->mapToGlobal(QPoint(8, 8)));
+    };
     connect(m_strip->bMon2, &QToolButton::clicked, this, openModeMenu);
     m_strip->bMon2->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_strip->bMon2, &QWidget::customContextMenuRequested, this, openModeMenu);

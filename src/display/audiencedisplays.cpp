@@ -25,7 +25,8 @@ AudienceDisplays::AudienceDisplays(const DisplayState& initial, std::function<bo
         connect(item, &QAction::triggered, this, [this, mode] { mModus1Click(mode); });
     }
     m_window1 = std::make_unique<TFormMonitor1>(m_state);
-    m_window2 = std::make_unique<TFormMonitor2>(m_state, std::move(countdownArmed), std::move(applyCountdownColour));
+    m_window2 =
+        std::make_unique<TFormMonitor2>(m_state, std::move(countdownArmed), std::move(applyCountdownColour));
     m_window3 = std::make_unique<TFormMonitor3>(m_state);
 }
 
@@ -59,8 +60,9 @@ void AudienceDisplays::mModus1Click(int mode)
     m_window2->hide();
     m_window3->hide();
     // Showing window 2 places it first (its show event).
-    QWidget* chosen = mode == 1 ? static_cast<QWidget*>(m_window1.get())
-                                : mode == 2 ? static_cast<QWidget*>(m_window2.get()) : m_window3.get();
+    QWidget* chosen = mode == 1   ? static_cast<QWidget*>(m_window1.get())
+                      : mode == 2 ? static_cast<QWidget*>(m_window2.get())
+                                  : m_window3.get();
     chosen->show();
     chosen->raise();
     chosen->activateWindow();

@@ -6,7 +6,6 @@
 
 #include <QColor>
 #include <QObject>
-
 #include <functional>
 #include <memory>
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QRect>
-
 #include <array>
 
 // The arithmetic that sizes the audience windows to their monitor. Text sizes are in points.
@@ -49,9 +48,9 @@ bool isDigit(int element);
 // Window 2: bands of height B, the timer panel and its elements scaled by DisplayScale.
 struct Monitor2Layout
 {
-    int band;          // B: title, best band, name band and logo band
-    int textSize;      // f
-    int middleHeight;  // M: between title and logo band
+    int band;         // B: title, best band, name band and logo band
+    int textSize;     // f
+    int middleHeight; // M: between title and logo band
     double displayScale;
     QRect panelTimer;
     std::array<ReferenceElement, ReferenceTimer::ElementCount> elements;

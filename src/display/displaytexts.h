@@ -3,7 +3,6 @@
 #include "protocol/racetime.h"
 
 #include <QString>
-
 #include <array>
 
 class ProtocolTable;

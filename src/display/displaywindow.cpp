@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
-
 #include <cmath>
 
 DisplayWindow::DisplayWindow(const QString& title, const DisplayState& state)
@@ -18,8 +17,9 @@ DisplayWindow::DisplayWindow(const QString& title, const DisplayState& state)
 void DisplayWindow::coverDisplayMonitor()
 {
     const QList<QScreen*> monitors = QGuiApplication::screens();
-    QScreen* monitor = m_state.monitor >= 0 && m_state.monitor < monitors.size() ? monitors[m_state.monitor]
-                                                                                 : QGuiApplication::primaryScreen();
+    QScreen* monitor = m_state.monitor >= 0 && m_state.monitor < monitors.size()
+                           ? monitors[m_state.monitor]
+                           : QGuiApplication::primaryScreen();
     setScreen(monitor);
     setGeometry(monitor->geometry());
 }

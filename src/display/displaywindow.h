@@ -3,7 +3,6 @@
 #include "displaystate.h"
 
 #include <QWidget>
-
 #include <functional>
 
 // An audience window: frameless, above all others, covering one monitor, no mouse pointer.

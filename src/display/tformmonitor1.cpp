@@ -38,15 +38,16 @@ TFormMonitor1::TFormMonitor1(const DisplayState& state)
     NameBest = addBox(PanelBest, QStringLiteral("NameBest"), Blue, Yellow, Qt::AlignRight | Qt::AlignVCenter);
     TimeBest = addBox(PanelBest, QStringLiteral("TimeBest"), Blue, Yellow, Qt::AlignCenter);
     TimeCurrent = addBox(this, QStringLiteral("TimeCurrent"), highlight, Qt::white, Qt::AlignCenter);
-    NameCurrent = addBox(this, QStringLiteral("NameCurrent"), highlight, Qt::white, Qt::AlignRight | Qt::AlignVCenter);
+    NameCurrent =
+        addBox(this, QStringLiteral("NameCurrent"), highlight, Qt::white, Qt::AlignRight | Qt::AlignVCenter);
     TimeCurrent->setText(QStringLiteral("0,00"));
     coverDisplayMonitor();
     LayoutDisplay();
     PlaceDisplay();
 }
 
-QLabel* TFormMonitor1::addBox(QWidget* parent, const QString& name, const QColor& background, const QColor& text,
-                              Qt::Alignment alignment)
+QLabel* TFormMonitor1::addBox(QWidget* parent, const QString& name, const QColor& background,
+                              const QColor& text, Qt::Alignment alignment)
 {
     auto* box = new QLabel(parent);
     box->setObjectName(name);

@@ -3,8 +3,8 @@
 #include "app/widgetstyle.h"
 #include "displaylayout.h"
 #include "label3d.h"
-#include "timing/digitrowview.h"
 #include "logo.h"
+#include "timing/digitrowview.h"
 #include "toptendelegate.h"
 
 #include <QHeaderView>
@@ -87,6 +87,7 @@ void TFormMonitor3::refresh(const DisplayTexts::Window3& texts)
     LabelTitle->setText(texts.title);
     for (int row = 0; row < 10; ++row) {
         for (int column = 0; column < 5; ++column)
-            SortGrid1->item(row, column)->setText(texts.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+            SortGrid1->item(row, column)
+                ->setText(texts.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
     }
 }

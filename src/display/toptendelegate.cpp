@@ -2,7 +2,8 @@
 
 #include <QPainter>
 
-void TopTenDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void TopTenDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const
 {
     // Rows count from 1 for the places, so the first place is an odd row.
     const bool oddRow = (index.row() + 1) % 2 == 1;

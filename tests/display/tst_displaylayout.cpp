@@ -11,7 +11,10 @@ namespace {
 
 QString edges(const QRect& r)
 {
-    return u"(%1, %2) to (%3, %4)"_s.arg(r.left()).arg(r.top()).arg(r.left() + r.width()).arg(r.top() + r.height());
+    return u"(%1, %2) to (%3, %4)"_s.arg(r.left())
+        .arg(r.top())
+        .arg(r.left() + r.width())
+        .arg(r.top() + r.height());
 }
 
 ProtocolTable::Row row(const QStringList& cells)
@@ -70,7 +73,7 @@ private Q_SLOTS:
     {
         // 1280 × 1024 (5:4), placed as window 2's PlaceDisplay places it.
         QCOMPARE(Monitor1Layout(1024).titleTextSize, 51);
-        QCOMPARE(Monitor1Layout(1024).titleShadow, 3);    // 3.4
+        QCOMPARE(Monitor1Layout(1024).titleShadow, 3);       // 3.4
         QCOMPARE(Monitor1Layout(1024).timeBestTextSize, 36); // 35.7
         const Monitor2Layout two = LayoutMonitor2(1280, 1024, 1024.0 / ReferenceTimer::Height);
         QCOMPARE(two.band, 128);
@@ -113,16 +116,17 @@ private Q_SLOTS:
     void topTenRows()
     {
         ProtocolTable table;
-        table.setRows({row({u"1."_s, u"1"_s, u"Anna"_s, u""_s, u"90,00"_s, u"45,10"_s, u"44,80"_s, u"1.29,90"_s,
-                            u"0,10"_s}),
-                       row({u"2."_s, u"2"_s, u"Berta"_s, u""_s, u"90,00"_s, u"45,00"_s, u"45,50"_s, u"1.30,50"_s,
-                            u"0,50"_s}),
-                       row({u"2."_s, u"3"_s, u"Clara"_s, u""_s, u"90,00"_s, u"45,50"_s, u"45,00"_s,
-                            u"1.30,50"_s, u"0,50"_s}),
-                       row({u"-"_s, u"4"_s, u"Doris"_s, u""_s, u"90,00"_s, u"AUS"_s, u"AUS"_s, u"AUS"_s,
-                            u"AUS"_s})});
+        table.setRows(
+            {row({u"1."_s, u"1"_s, u"Anna"_s, u""_s, u"90,00"_s, u"45,10"_s, u"44,80"_s, u"1.29,90"_s,
+                  u"0,10"_s}),
+             row({u"2."_s, u"2"_s, u"Berta"_s, u""_s, u"90,00"_s, u"45,00"_s, u"45,50"_s, u"1.30,50"_s,
+                  u"0,50"_s}),
+             row({u"2."_s, u"3"_s, u"Clara"_s, u""_s, u"90,00"_s, u"45,50"_s, u"45,00"_s, u"1.30,50"_s,
+                  u"0,50"_s}),
+             row({u"-"_s, u"4"_s, u"Doris"_s, u""_s, u"90,00"_s, u"AUS"_s, u"AUS"_s, u"AUS"_s, u"AUS"_s})});
         const DisplayTexts texts = DisplayTexts::of(u"Titel"_s, QString(), u"Anna"_s, 44800, table);
-        QCOMPARE(topTenRow(texts, 0), (QStringList{u"1."_s, u"Anna"_s, u"45,10"_s, u"44,80"_s, u"1.29,90"_s}));
+        QCOMPARE(topTenRow(texts, 0),
+                 (QStringList{u"1."_s, u"Anna"_s, u"45,10"_s, u"44,80"_s, u"1.29,90"_s}));
         QCOMPARE(topTenRow(texts, 1)[0], u"2."_s);
         QCOMPARE(topTenRow(texts, 2)[0], u"3."_s); // a shared place shows the row's number
         QCOMPARE(topTenRow(texts, 3), (QStringList{u"-"_s, u"Doris"_s, u"AUS"_s, u"AUS"_s, u"AUS"_s}));
@@ -138,8 +142,8 @@ private Q_SLOTS:
         protocol.RecordRun({u"1"_s, u"Anna"_s, u""_s, u"45"_s}, 45100);
         protocol.RecordRun({u"2"_s, u"Berta"_s, u""_s, u"45"_s}, 46000);
         protocol.markFallen(1);
-        const DisplayTexts texts = DisplayTexts::of(QString(), QString(), protocol.BestName(), protocol.BestTime(),
-                                                    protocol.table());
+        const DisplayTexts texts = DisplayTexts::of(QString(), QString(), protocol.BestName(),
+                                                    protocol.BestTime(), protocol.table());
         // With one run "Lauf2" holds "-", also for a fallen runner, so every listed row has its number.
         QCOMPARE(topTenRow(texts, 0), (QStringList{u"1."_s, u"Anna"_s, u"45,10"_s, u"-"_s, u"45,10"_s}));
         QCOMPARE(topTenRow(texts, 1), (QStringList{u"2."_s, u"Berta"_s, u"AUS"_s, u"-"_s, u"AUS"_s}));

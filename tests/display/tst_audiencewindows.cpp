@@ -1,0 +1,159 @@
+// Run twice by ctest: with one monitor (oneMonitor…) and with two (twoMonitors…), each time on the
+// offscreen platform with its own screen list.
+#include "app/formdriver.h"
+#include "display/audiencedisplays.h"
+#include "display/tformmonitor1.h"
+#include "display/tformmonitor2.h"
+#include "display/tformmonitor3.h"
+#include "temporaryprogram.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QScreen>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+class TestAudienceWindows : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryProgram> m_program;
+    std::unique_ptr<FormDriver> m_driver;
+
+    FormDriver& start(int monitor)
+    {
+        const ProgramFiles& files = m_program->files();
+        QDir().mkpath(QFileInfo(files.settingsFile).path());
+        QFile settings(files.settingsFile);
+        if (!settings.open(QIODevice::WriteOnly))
+            qFatal("cannot write settings");
+        settings.write("[General]\nPort1=0\nPort2=0\nAlg=0\nLeft=10\nTop=10\nWidth=724\nHeight=534\nSound=0\n"
+                       "Monitor=" +
+                       QByteArray::number(monitor) + "\nFilterInd=2\nZeile=Gaudirennen\n");
+        settings.close();
+        m_driver = std::make_unique<FormDriver>();
+        m_driver->start(files);
+        return *m_driver;
+    }
+    AudienceDisplays& displays() { return m_driver->form->displays(); }
+    // Keys as the operator gives them to whatever window is active.
+    void keyTo(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, static_cast<Qt::Key>(key), modifiers);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void init() { m_program = std::make_unique<TemporaryProgram>(); }
+    void cleanup()
+    {
+        m_driver.reset();
+        m_program.reset();
+    }
+
+    void twoMonitorsWindowOneOnTheAudienceMonitor()
+    {
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+        FormDriver& app = start(1);
+        QVERIFY(app.child<QToolButton>(u"bMon2"_s)->isEnabled());
+        TFormMonitor1* one = displays().window1();
+        QVERIFY(one->isVisible());
+        QCOMPARE(one->geometry(), QRect(1920, 0, 1280, 1024));
+        QCOMPARE(one->findChild<QLabel*>(u"NameBest"_s)->isVisible(), false); // no best time yet
+        QVERIFY(!displays().window2()->isVisible());
+        QVERIFY(!displays().window3()->isVisible());
+
+        keyTo(one, Qt::Key_Escape); // Esc does nothing on the audience monitor
+        QVERIFY(one->isVisible());
+
+        keyTo(one, Qt::Key_3, Qt::AltModifier);
+        QVERIFY(!one->isVisible());
+        TFormMonitor3* three = displays().window3();
+        QVERIFY(three->isVisible());
+        QCOMPARE(three->geometry(), QRect(1920, 0, 1280, 1024));
+        keyTo(three, Qt::Key_Escape);
+        QVERIFY(three->isVisible());
+
+        keyTo(three, Qt::Key_2, Qt::AltModifier);
+        TFormMonitor2* two = displays().window2();
+        QVERIFY(two->isVisible());
+        QVERIFY(!three->isVisible());
+        QCOMPARE(two->geometry(), QRect(1920, 0, 1280, 1024));
+        QCOMPARE(qRound(two->DisplayScale() * 1000), qRound(768.0 / 201 * 1000));
+    }
+
+    void twoMonitorsRunShownOnWindowTwo()
+    {
+        FormDriver& app = start(1);
+        keyTo(app.form.get(), Qt::Key_2, Qt::AltModifier);
+        TFormMonitor2* two = displays().window2();
+        QVERIFY(two->isVisible());
+        const auto digits = [two] {
+            QString values;
+            for (int number = 3; number <= 8; ++number)
+                values +=
+                    QString::number(two->findChild<SevenSegmentDigit*>(u"Digit%1"_s.arg(number))->value());
+            return values;
+        };
+        QCOMPARE(digits(), u"001000"_s); // the armed countdown
+        QCOMPARE(two->findChild<SevenSegmentDigit*>(u"Digit6"_s)->colour(), QColor(255, 0, 0));
+        app.enterRunner(u"4"_s, u"Resi"_s, u"60"_s);
+        app.child<QLineEdit>(u"eName"_s)->setFocus();
+        keyTo(two, Qt::Key_F5); // the short-cuts act in the audience window too
+        QCOMPARE(app.form->raceClock().state(), ClockState::Running);
+        app.ticks.advance(61230);
+        QTRY_COMPARE(digits(), u"010123"_s);
+        QCOMPARE(two->findChild<SevenSegmentDigit*>(u"Digit6"_s)->colour(), QColor(255, 255, 255));
+        keyTo(two, Qt::Key_F9);
+        QCOMPARE(app.table().cell(0, ProtocolColumn::Lauf1), u"1.01,23"_s);
+    }
+
+    void oneMonitorModeTwoCoversTheOperator()
+    {
+        QCOMPARE(QGuiApplication::screens().size(), 1);
+        FormDriver& app = start(1); // a stored monitor 1 falls back to 0 on one monitor
+        QCOMPARE(displays().state().monitor, 0);
+        QVERIFY(!app.child<QToolButton>(u"bMon2"_s)->isEnabled());
+        QVERIFY(!displays().window1()->isVisible());
+
+        keyTo(app.form.get(), Qt::Key_2, Qt::AltModifier);
+        TFormMonitor2* two = displays().window2();
+        QVERIFY(two->isVisible());
+        QCOMPARE(two->geometry(), QGuiApplication::primaryScreen()->geometry());
+
+        app.enterRunner(u"8"_s, u"Loisl"_s, u"30"_s);
+        keyTo(two, Qt::Key_F5);
+        app.ticks.advance(29000);
+        keyTo(two, Qt::Key_F9);
+        QCOMPARE(app.form->raceClock().state(), ClockState::Stopped);
+        QCOMPARE(app.table().cell(0, ProtocolColumn::Laeufer), u"Loisl"_s);
+        keyTo(two, Qt::Key_Escape);
+        QVERIFY(!two->isVisible());
+    }
+
+    void oneMonitorRefreshShowsTheRace()
+    {
+        FormDriver& app = start(0);
+        app.timeRun(u"1"_s, u"Anna"_s, u"45"_s, 44500);
+        displays().mModus1Click(1);
+        TFormMonitor1* one = displays().window1();
+        QVERIFY(one->isVisible());
+        QCOMPARE(one->findChild<QLabel*>(u"TimeBest"_s)->text(), u"44,50"_s);
+        QCOMPARE(one->findChild<QLabel*>(u"NameBest"_s)->text(), u" 1. Anna "_s);
+        // The armed countdown after RESET leaves the last run's time standing.
+        QCOMPARE(one->findChild<QLabel*>(u"TimeCurrent"_s)->text(), u"44,50"_s);
+        // The name reaches the audience when the operator leaves the field.
+        auto* name = app.child<QLineEdit>(u"eName"_s);
+        name->setText(u"Berta"_s);
+        Q_EMIT name->editingFinished();
+        QCOMPARE(one->findChild<QLabel*>(u"NameCurrent"_s)->text(), u" Berta "_s);
+    }
+};
+
+QTEST_MAIN(TestAudienceWindows)
+#include "tst_audiencewindows.moc"
