@@ -3,6 +3,8 @@
 #include "app/programfiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 // A program folder, user data folder and settings file of a test's own, removed afterwards.
@@ -18,6 +20,15 @@ public:
     }
     const ProgramFiles& files() const { return m_files; }
     QString path(const QString& name) const { return m_root.filePath(name); }
+    // The user's settings file with these lines in its general group.
+    void writeSettings(const QByteArray& values) const
+    {
+        QDir().mkpath(QFileInfo(m_files.settingsFile).path());
+        QFile file(m_files.settingsFile);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write the settings file");
+        file.write("[General]\n" + values);
+    }
 
 private:
     QTemporaryDir m_root;

@@ -5,6 +5,7 @@
 #include "protocol/protocolgrid.h"
 #include "protocolstrip.h"
 #include "storage/protocolfilecommands.h"
+#include "timing/barrierleds.h"
 #include "timing/clockpanel.h"
 #include "timing/commandbutton.h"
 #include "timing/led.h"
@@ -405,38 +406,7 @@ void TFormMain::connectBarriers()
     connect(&m_barriers, &LightBarriers::startCommand, this,
             [this](std::uint32_t tick) { mStartClick(tick); });
     connect(&m_barriers, &LightBarriers::stopCommand, this, [this](std::uint32_t tick) { mStopClick(tick); });
-    connect(&m_barriers, &LightBarriers::ledChanged, this, &TFormMain::showLed);
-    connect(&m_barrierPorts, &BarrierPorts::ComPortOpen, this, &TFormMain::ComPortOpen);
-    connect(&m_barrierPorts, &BarrierPorts::ComPortClose, this, &TFormMain::ComPortClose);
-    for (int tag : {LightBarriers::StartBarrier, LightBarriers::StopBarrier}) {
-        connect(led(tag), &Led::clicked, this, [this, tag] { m_barriers.LedClick(tag); });
-        showLed(tag, m_barriers.isLedGreen(tag));
-    }
-}
-
-Led* TFormMain::led(int tag) const
-{
-    return tag == LightBarriers::StopBarrier ? m_timing->Led2 : m_timing->Led1;
-}
-
-void TFormMain::showLed(int tag, bool green)
-{
-    led(tag)->setGreen(green);
-    const QString barrier =
-        tag == LightBarriers::StopBarrier ? QStringLiteral("STOPP") : QStringLiteral("START");
-    led(tag)->setToolTip(barrier + (green ? QStringLiteral("-LS frei") : QStringLiteral("-LS gesperrt")));
-}
-
-void TFormMain::ComPortOpen(int tag)
-{
-    led(tag)->setCursor(Qt::PointingHandCursor);
-    led(tag)->show();
-}
-
-void TFormMain::ComPortClose(int tag)
-{
-    led(tag)->unsetCursor();
-    led(tag)->hide();
+    new BarrierLeds(m_barriers, m_barrierPorts, m_timing->Led1, m_timing->Led2, this);
 }
 
 void TFormMain::resizeEvent(QResizeEvent* event)
@@ -457,6 +427,8 @@ void TFormMain::closeEvent(QCloseEvent* event)
     }
     m_shutDown = true;
     FormDestroy();
+    if (m_displays)
+        m_displays->hideAll();
     event->accept();
 }
 

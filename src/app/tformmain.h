@@ -17,7 +17,6 @@
 
 class AudienceDisplays;
 class HeaderStrip;
-class Led;
 class ProtocolFileCommands;
 class ProtocolGrid;
 class ProtocolStrip;
@@ -56,8 +55,6 @@ public:
     void RefreshDisplays();
     AudienceDisplays& displays() { return *m_displays; }
     void FormResize();
-    void ComPortOpen(int tag);
-    void ComPortClose(int tag);
     void TimerDateTimer();
     void bHelpClick();
     void bInfoClick();
@@ -75,8 +72,6 @@ private:
     QAction* addCommand(const QString& name, const QString& text, const QKeySequence& shortcut);
     void buildWindow();
     void connectBarriers();
-    Led* led(int tag) const;
-    void showLed(int tag, bool green);
     void FormCreate();
     void applySettings();
     RaceSettings currentSettings() const;

@@ -56,9 +56,7 @@ void AudienceDisplays::mModus1Click(int mode)
 {
     m_modes->actions()[mode - 1]->setChecked(true);
     m_state.mode = mode;
-    m_window1->hide();
-    m_window2->hide();
-    m_window3->hide();
+    hideAll();
     // Showing window 2 places it first (its show event).
     QWidget* chosen = mode == 1   ? static_cast<QWidget*>(m_window1.get())
                       : mode == 2 ? static_cast<QWidget*>(m_window2.get())
@@ -66,6 +64,13 @@ void AudienceDisplays::mModus1Click(int mode)
     chosen->show();
     chosen->raise();
     chosen->activateWindow();
+}
+
+void AudienceDisplays::hideAll()
+{
+    m_window1->hide();
+    m_window2->hide();
+    m_window3->hide();
 }
 
 void AudienceDisplays::showUpper(const DigitRowState& state, const QColor& lit)

@@ -37,6 +37,8 @@ public:
     void RefreshDisplays(const DisplayTexts& texts);
     // Shows window n (1 to 3) and hides the others.
     void mModus1Click(int mode);
+    // The program ends: no window stays on view.
+    void hideAll();
     // Written by the race clock: window 2's digits, and the running time on window 1.
     void showUpper(const DigitRowState& state, const QColor& lit);
     void setTimeCurrent(const QString& text);

@@ -11,6 +11,8 @@ DisplayWindow::DisplayWindow(const QString& title, const DisplayState& state)
 {
     setWindowTitle(title);
     setCursor(Qt::BlankCursor);
+    // The program ends with its main window, whatever the audience sees.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setAutoFillBackground(true);
 }
 

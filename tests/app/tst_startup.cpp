@@ -20,15 +20,6 @@ using namespace ProtocolColumn;
 
 namespace {
 
-void writeSettings(const ProgramFiles& files, const QByteArray& values)
-{
-    QDir().mkpath(QFileInfo(files.settingsFile).path());
-    QFile file(files.settingsFile);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write settings");
-    file.write("[General]\n" + values);
-}
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -109,8 +100,8 @@ private Q_SLOTS:
 
     void storedSettingsApply()
     {
-        writeSettings(files(), "Port1=0\nPort2=0\nAlg=0\nLeft=40\nTop=30\nWidth=500\nHeight=600\nSound=0\n"
-                               "Monitor=1\nFilterInd=4\nZeile=Vereinsmeisterschaft\nTimer=0\nLauf=1\n");
+        m_program->writeSettings("Port1=0\nPort2=0\nAlg=0\nLeft=40\nTop=30\nWidth=500\nHeight=600\nSound=0\n"
+                                 "Monitor=1\nFilterInd=4\nZeile=Vereinsmeisterschaft\nTimer=0\nLauf=1\n");
         FormDriver& app = start();
         QCOMPARE(app.form->size(), QSize(724, 600));
         QCOMPARE(app.child<QLineEdit>(u"eZeile"_s)->text(), u"Vereinsmeisterschaft"_s);
@@ -141,7 +132,7 @@ private Q_SLOTS:
 
     void barrierPortsAtStartUp()
     {
-        writeSettings(files(), "Port1=1\nPort2=2\nAlg=0\n");
+        m_program->writeSettings("Port1=1\nPort2=2\nAlg=0\n");
         FormDriver& app = start({1});
         auto* led1 = app.child<Led>(u"Led1"_s);
         auto* led2 = app.child<Led>(u"Led2"_s);
@@ -209,8 +200,8 @@ private Q_SLOTS:
 
     void restartShowsTheSameProtocolAndSettings()
     {
-        writeSettings(files(), "Port1=0\nPort2=0\nAlg=0\nLeft=0\nTop=0\nWidth=800\nHeight=560\nSound=1\n"
-                               "Monitor=0\nFilterInd=3\nZeile=\nTimer=10\nLauf=1\n");
+        m_program->writeSettings("Port1=0\nPort2=0\nAlg=0\nLeft=0\nTop=0\nWidth=800\nHeight=560\nSound=1\n"
+                                 "Monitor=0\nFilterInd=3\nZeile=\nTimer=10\nLauf=1\n");
         {
             FormDriver& app = start();
             app.child<QLineEdit>(u"eZeile"_s)->setText(u"Gaudirennen, Lofer"_s);

@@ -25,17 +25,11 @@ private:
 
     FormDriver& start(int monitor)
     {
-        const ProgramFiles& files = m_program->files();
-        QDir().mkpath(QFileInfo(files.settingsFile).path());
-        QFile settings(files.settingsFile);
-        if (!settings.open(QIODevice::WriteOnly))
-            qFatal("cannot write settings");
-        settings.write("[General]\nPort1=0\nPort2=0\nAlg=0\nLeft=10\nTop=10\nWidth=724\nHeight=534\nSound=0\n"
-                       "Monitor=" +
-                       QByteArray::number(monitor) + "\nFilterInd=2\nZeile=Gaudirennen\n");
-        settings.close();
+        m_program->writeSettings("Port1=0\nPort2=0\nAlg=0\nLeft=10\nTop=10\nWidth=724\nHeight=534\nSound=0\n"
+                                 "Monitor=" +
+                                 QByteArray::number(monitor) + "\nFilterInd=2\nZeile=Gaudirennen\n");
         m_driver = std::make_unique<FormDriver>();
-        m_driver->start(files);
+        m_driver->start(m_program->files());
         return *m_driver;
     }
     AudienceDisplays& displays() { return m_driver->form->displays(); }
@@ -85,6 +79,10 @@ private Q_SLOTS:
         QVERIFY(!three->isVisible());
         QCOMPARE(two->geometry(), QRect(1920, 0, 1280, 1024));
         QCOMPARE(qRound(two->DisplayScale() * 1000), qRound(768.0 / 201 * 1000));
+
+        // Closing the main window ends the program, also with an audience window on view.
+        QVERIFY(app.form->close());
+        QVERIFY(!two->isVisible());
     }
 
     void twoMonitorsRunShownOnWindowTwo()
