@@ -222,6 +222,24 @@ private Q_SLOTS:
         QCOMPARE(repainted, QList<int>{8});
     }
 
+    void fallFromTheMenuDuringARunLeavesTheClockAlone()
+    {
+        m_driver.timeRun(u"1"_s, u"Erste"_s, u"45"_s, 46000);
+        enterRunner(u"2"_s, u"Zweite"_s, u"45"_s);
+        key(Qt::Key_F5);
+        m_ticks.advance(12340);
+        QTRY_COMPARE(upperDigits(), u"001234"_s);
+        auto* grid = child<ProtocolGrid>(u"SortGrid1"_s);
+        grid->selectRow(0);
+        auto* fall = grid->findChild<QAction*>(u"LauferElimineren1"_s);
+        QVERIFY(fall->isEnabled());
+        fall->trigger();
+        QCOMPARE(table().cell(0, Differenz), u"AUS"_s);
+        QCOMPARE(form()->raceClock().state(), ClockState::Running);
+        QCOMPARE(upperDigits(), u"001234"_s);
+        QCOMPARE(child<SevenSegmentDigit>(u"Digit6"_s)->colour(), RaceColours::White);
+    }
+
     void doubleClickCopiesTheRowBack()
     {
         enterRunner(u"12"_s, u"Loisl"_s, u"61"_s);

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,6 +120,30 @@ private Q_SLOTS:
             while (expected.size() < ProtocolColumn::Count)
                 expected.append(QString());
             QCOMPARE(cells(got[row]), expected);
+        }
+    }
+
+    // Whatever bytes a file holds, reading and ranking them never crashes.
+    void anyBytesRead()
+    {
+        QRandomGenerator random(2026);
+        const QByteArray alphabet("\t;\r\n -.,0123456789AUSNr.Platz\xE4\x80\x00", 33);
+        for (int file = 0; file < 2000; ++file) {
+            QByteArray bytes;
+            const int length = static_cast<int>(random.bounded(200));
+            for (int i = 0; i < length; ++i)
+                bytes.append(random.bounded(4) == 0
+                                 ? char(random.bounded(256))
+                                 : alphabet[static_cast<int>(random.bounded(alphabet.size()))]);
+            RaceProtocol protocol;
+            protocol.setRunCount(1 + file % 2);
+            protocol.table().setRows(read(bytes));
+            protocol.RankProtocol();
+            QVERIFY(protocol.table().rowCount() >= 1);
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            WriteProtocolText(protocol.table(), out);
+            QVERIFY(out.data().startsWith("Platz\t"));
         }
     }
 
