@@ -3,6 +3,7 @@
 // the error of the tick a barrier command uses, and the delay until the interface thread handles the edge.
 #include "app/tformmain.h"
 #include "fakemodem.h"
+#include "percentiles.h"
 #include "platform/fakelineports.h"
 #include "platform/seriallineports.h"
 #include "scripteddialogs.h"
@@ -59,20 +60,6 @@ private:
     mutable std::mutex m_lock;
     mutable std::vector<Clock::time_point> m_watcherReads;
 };
-
-struct Percentiles
-{
-    double p50, p99, max;
-};
-
-Percentiles percentiles(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const auto at = [&](double fraction) {
-        return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * values.size()))];
-    };
-    return {at(0.50), at(0.99), values.back()};
-}
 
 QString line(const QString& name, const Percentiles& p, const QString& unit)
 {
@@ -152,12 +139,12 @@ int main(int argc, char* argv[])
 
     QTextStream out(stdout);
     out << "platform: " << QGuiApplication::platformName() << ", edges handled: " << latencies.size() << "\n";
-    out << line(QStringLiteral("edge to tick read in the watcher"), percentiles(readDelays),
+    out << line(QStringLiteral("edge to tick read in the watcher"), Percentiles::of(readDelays),
                 QStringLiteral("ms"));
-    out << line(QStringLiteral("tick error, taken in the watcher"), percentiles(tickErrors),
+    out << line(QStringLiteral("tick error, taken in the watcher"), Percentiles::of(tickErrors),
                 QStringLiteral("ms"));
-    out << line(QStringLiteral("tick error, if taken when handled"), percentiles(tickErrorsAtHandling),
+    out << line(QStringLiteral("tick error, if taken when handled"), Percentiles::of(tickErrorsAtHandling),
                 QStringLiteral("ms"));
-    out << line(QStringLiteral("edge to handler latency"), percentiles(latencies), QStringLiteral("ms"));
+    out << line(QStringLiteral("edge to handler latency"), Percentiles::of(latencies), QStringLiteral("ms"));
     return latencies.size() == static_cast<std::size_t>(edgeCount) ? 0 : 1;
 }

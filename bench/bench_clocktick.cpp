@@ -4,6 +4,7 @@
 #include "display/audiencedisplays.h"
 #include "display/tformmonitor2.h"
 #include "manualticksource.h"
+#include "percentiles.h"
 #include "platform/fakelineports.h"
 #include "platform/steadyticksource.h"
 #include "scripteddialogs.h"
@@ -132,15 +133,15 @@ void measureRunningClock(QTextStream& out, bool withWindowTwo)
     std::vector<double> intervals;
     for (std::size_t i = 1; i < paints.at.size(); ++i)
         intervals.push_back(static_cast<double>(paints.at[i] - paints.at[i - 1]) / 1e6);
-    std::sort(intervals.begin(), intervals.end());
+    const Percentiles interval = Percentiles::of(intervals);
     const long expected = std::lround(seconds * 100);
     out << QStringLiteral("window 2 hundredths digit: %1 frames of %2 ticks; interval p50 %3 ms, p99 %4 ms, "
                           "max %5 ms\n")
                .arg(paints.at.size())
                .arg(expected)
-               .arg(intervals[intervals.size() / 2], 0, 'f', 2)
-               .arg(intervals[intervals.size() * 99 / 100], 0, 'f', 2)
-               .arg(intervals.back(), 0, 'f', 2);
+               .arg(interval.p50, 0, 'f', 2)
+               .arg(interval.p99, 0, 'f', 2)
+               .arg(interval.max, 0, 'f', 2);
 }
 
 } // namespace

@@ -51,8 +51,6 @@ public:
     QList<int> sortRows(int column, Qt::SortOrder order);
     // A click on a column heading: ascending, or descending when already ascending by it.
     void sortByHeader(int column, bool descending);
-    int sortColumn() const { return m_sortColumn; }
-    Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
     bool isChanged() const { return m_changed; }
     void setChanged() { m_changed = true; }

@@ -28,43 +28,8 @@ char* writeField(char* out, int value)
     return out;
 }
 
-// A two-character field as a signed decimal integer; blanks in front are allowed.
-int readField(QStringView field)
-{
-    qsizetype pos = 0;
-    while (pos < field.size() && field[pos] == u' ')
-        ++pos;
-    bool negative = false;
-    if (pos < field.size() && (field[pos] == u'-' || field[pos] == u'+'))
-        negative = field[pos++] == u'-';
-    if (pos == field.size())
-        return 0;
-    int value = 0;
-    for (; pos < field.size(); ++pos) {
-        const char16_t c = field[pos].unicode();
-        if (c < u'0' || c > u'9')
-            return 0;
-        value = value * 10 + (c - u'0');
-    }
-    return negative ? -value : value;
-}
-
-QChar decimalSeparator()
-{
-    const QString point = QLocale().decimalPoint();
-    return point.isEmpty() ? QChar(u',') : point.front();
-}
-
-// An exactly read decimal number: value = digits × 10^exponent.
-struct DecimalNumber
-{
-    bool negative = false;
-    QString digits;
-    int exponent = 0;
-};
-
-// The exponent after "e": an optional sign and digits, nothing else.
-std::optional<int> readExponent(QStringView text)
+// An optional sign and decimal digits, nothing else.
+std::optional<int> readSignedInteger(QStringView text)
 {
     qsizetype pos = 0;
     bool negative = false;
@@ -81,6 +46,29 @@ std::optional<int> readExponent(QStringView text)
     }
     return negative ? -value : value;
 }
+
+// A two-character field of a time text; blanks in front are allowed, anything unreadable counts as 0.
+int readField(QStringView field)
+{
+    qsizetype blanks = 0;
+    while (blanks < field.size() && field[blanks] == u' ')
+        ++blanks;
+    return readSignedInteger(field.mid(blanks)).value_or(0);
+}
+
+QChar decimalSeparator()
+{
+    const QString point = QLocale().decimalPoint();
+    return point.isEmpty() ? QChar(u',') : point.front();
+}
+
+// An exactly read decimal number: value = digits × 10^exponent.
+struct DecimalNumber
+{
+    bool negative = false;
+    QString digits;
+    int exponent = 0;
+};
 
 std::optional<DecimalNumber> readDecimal(QStringView text, QChar separator)
 {
@@ -109,7 +97,7 @@ std::optional<DecimalNumber> readDecimal(QStringView text, QChar separator)
     if (pos < text.size()) {
         if (text[pos] != u'e' && text[pos] != u'E')
             return std::nullopt;
-        const auto power = readExponent(text.mid(pos + 1));
+        const auto power = readSignedInteger(text.mid(pos + 1));
         if (!power)
             return std::nullopt;
         number.exponent += *power;

@@ -15,7 +15,6 @@ public:
 
     // The wave file, loaded ahead so it starts without delay.
     void setFile(const QString& path);
-    QString file() const { return m_path; }
     void setEnabled(bool on) { m_enabled = on; }
     bool isEnabled() const { return m_enabled; }
 

@@ -17,5 +17,4 @@ struct DigitRowState
     // The best time: wholly dim while it is zero.
     static DigitRowState lower(RaceTime time);
 
-    bool operator==(const DigitRowState&) const = default;
 };
