@@ -2,6 +2,7 @@
 
 #include "platform/lineport.h"
 #include "raceclock.h"
+#include "ticksource.h"
 
 LightBarriers::LightBarriers(const RaceClock& clock, QObject* parent)
     : QObject(parent)
@@ -18,7 +19,10 @@ void LightBarriers::LedClick(int tag)
 bool LightBarriers::inLockPeriod(int tag, std::uint32_t tick) const
 {
     const auto& since = barrier(tag).lockedSince;
-    return since && tick - *since < LockPeriod;
+    if (!since)
+        return false;
+    const std::int32_t afterLockStart = tickDifference(tick, *since);
+    return afterLockStart < LockPeriod && afterLockStart > -MaxHandOverWait;
 }
 
 void LightBarriers::ComPortDSR(int tag, std::uint32_t status, std::uint32_t tick)

@@ -18,7 +18,10 @@ class LightBarriers : public QObject
 public:
     static constexpr int StartBarrier = 1;
     static constexpr int StopBarrier = 2;
-    static constexpr std::uint32_t LockPeriod = 100;
+    static constexpr std::int32_t LockPeriod = 100;
+    // The longest an edge can wait in the hand-over to this thread; a lock that began longer ago is
+    // long over, however the wrapping tick counter makes it look.
+    static constexpr std::int32_t MaxHandOverWait = 60000;
 
     explicit LightBarriers(const RaceClock& clock, QObject* parent = nullptr);
 
@@ -34,6 +37,7 @@ public:
     // Led1Click, Led2Click: armed and locked in turn; always locked without a port.
     void LedClick(int tag);
     std::uint32_t LastModemStatus(int tag) const { return barrier(tag).lastStatus; }
+    // An edge seen before the lock began (handed over while the lock began) is inside it.
     bool inLockPeriod(int tag, std::uint32_t tick) const;
 
     // A line change of a barrier's port, with the status and tick read when it happened.

@@ -1,6 +1,8 @@
 #include "raceclock.h"
 
 #include <QThread>
+#include <algorithm>
+#include <limits>
 
 RaceClock::RaceClock(const TickSource& ticks, QObject* parent)
     : QObject(parent)
@@ -15,23 +17,27 @@ RaceClock::RaceClock(const TickSource& ticks, QObject* parent)
 
 void RaceClock::setCountdownLength(int seconds)
 {
-    m_countdownLength = seconds;
+    m_countdownLength = std::clamp(seconds, 0, MaxCountdownLength);
 }
 
 RaceTime RaceClock::runTime() const
 {
-    const std::uint32_t ticks = m_stopTick - m_startTick;
-    return static_cast<RaceTime>(ticks / 10 * 10);
+    // stop() keeps the stop tick at or after the start tick.
+    return tickDifference(m_stopTick, m_startTick) / 10 * 10;
 }
 
 RaceTime RaceClock::elapsed() const
 {
-    return static_cast<RaceTime>(m_ticks.now() - m_startTick);
+    return std::max(tickDifference(m_ticks.now(), m_startTick), 0);
 }
 
 RaceTime RaceClock::upperRowTime(RaceTime elapsed) const
 {
-    return m_countdownArmed ? m_countdownLength * 1000 - elapsed : elapsed;
+    if (!m_countdownArmed)
+        return elapsed;
+    const std::int64_t remaining = std::int64_t{m_countdownLength} * 1000 - elapsed;
+    return static_cast<RaceTime>(std::clamp<std::int64_t>(remaining, std::numeric_limits<RaceTime>::min(),
+                                                          std::numeric_limits<RaceTime>::max()));
 }
 
 bool RaceClock::timer()
@@ -58,9 +64,10 @@ bool RaceClock::start(std::optional<std::uint32_t> tick)
 
 bool RaceClock::stop(std::optional<std::uint32_t> tick)
 {
-    if (!canStop())
+    const std::uint32_t stopTick = tick.value_or(m_ticks.now());
+    if (!canStop() || tickDifference(stopTick, m_startTick) < 0)
         return false;
-    m_stopTick = tick.value_or(m_ticks.now());
+    m_stopTick = stopTick;
     m_clock.stop();
     enter(ClockState::Stopped);
     return true;

@@ -21,6 +21,8 @@ public:
     ClockState state() const { return m_state; }
     bool isRunning() const { return m_clock.isActive(); }
 
+    // The countdown length in seconds, kept within 0 (no countdown) to 9999.
+    static constexpr int MaxCountdownLength = 9999;
     int countdownLength() const { return m_countdownLength; }
     void setCountdownLength(int seconds);
     bool CountdownArmed() const { return m_countdownArmed; }
@@ -43,6 +45,7 @@ public:
     bool timer();
     // START and STOPP take the tick now, or the tick a light barrier saw the runner at.
     bool start(std::optional<std::uint32_t> tick = {});
+    // A stop tick before the start tick is refused: the run goes on.
     bool stop(std::optional<std::uint32_t> tick = {});
     bool reset();
 

@@ -121,6 +121,8 @@ private Q_SLOTS:
             << 1 << 0 << 0 << u"TIMER@500 B1+@3000"_s << u"Running 3000 - Gr"_s;
         QTest::newRow("button start locks the start barrier for 100 ms")
             << 1 << 0 << 0 << u"L1 START@1000 B1+@1090"_s << u"Running 1000 - Gr"_s;
+        QTest::newRow("an edge seen just before a button start is inside its lock")
+            << 1 << 0 << 0 << u"L1 START@1000 B1+@995"_s << u"Running 1000 - Gr"_s;
     }
     void triggers()
     {
@@ -146,6 +148,34 @@ private Q_SLOTS:
         QVERIFY(race.barriers.inLockPeriod(1, 1699));
         QVERIFY(!race.barriers.inLockPeriod(1, 1700));
         QCOMPARE(race.barriers.LastModemStatus(1), 0x30u);
+    }
+
+    // The lock begins at a start or a trigger; an edge seen before it began arrives in it too.
+    void lockPeriodAroundItsStart_data()
+    {
+        QTest::addColumn<uint>("lockStart");
+        QTest::addColumn<uint>("edge");
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("at the start") << 1000u << 1000u << true;
+        QTest::newRow("last ms") << 1000u << 1099u << true;
+        QTest::newRow("over") << 1000u << 1100u << false;
+        QTest::newRow("a few ms before") << 1000u << 995u << true;
+        QTest::newRow("in the countdown's pause") << 10000u << 9950u << true;
+        QTest::newRow("before, across the wrap") << 0x00000010u << 0xFFFFFFF0u << true;
+        QTest::newRow("after, across the wrap") << 0xFFFFFFF0u << 0x00000050u << true;
+        QTest::newRow("over, across the wrap") << 0xFFFFFFF0u << 0x00000060u << false;
+        QTest::newRow("lock begun 25 days ago") << 1000u << 1000u + 0x80000000u + 5000u << false;
+    }
+    void lockPeriodAroundItsStart()
+    {
+        QFETCH(uint, lockStart);
+        QFETCH(uint, edge);
+        QFETCH(bool, locked);
+        Race race;
+        race.barriers.setPortNumber(1, 1);
+        race.ticks.set(lockStart);
+        race.clock.start();
+        QCOMPARE(race.barriers.inLockPeriod(1, edge), locked);
     }
 
     void portsOpenCloseAndVanish()

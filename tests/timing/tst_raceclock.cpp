@@ -113,10 +113,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<uint>("start");
         QTest::addColumn<uint>("stop");
-        QTest::addColumn<int>("run");
+        QTest::addColumn<int>("run"); // -1: the stop is refused and the run goes on
         QTest::newRow("cut to hundredths") << 1000u << 13459u << 12450;
         QTest::newRow("exact hundredths") << 1000u << 13450u << 12450;
         QTest::newRow("counter wraps") << 0xFFFFF000u << 0x00000FA0u << 8090;
+        QTest::newRow("stop at the start tick") << 1000u << 1000u << 0;
+        QTest::newRow("stop before the start") << 1000u << 996u << -1;
+        QTest::newRow("stop before the start, across the wrap") << 0x00000010u << 0xFFFFFFF0u << -1;
+        QTest::newRow("longest run the counter can tell") << 0u << 0x7FFFFFFFu << 2147483640;
     }
     void runTime()
     {
@@ -127,8 +131,70 @@ private Q_SLOTS:
         RaceClock clock(ticks);
         clock.start();
         ticks.set(stop);
-        clock.stop();
+        QCOMPARE(clock.stop(), run >= 0);
+        if (run < 0) {
+            QCOMPARE(clock.state(), ClockState::Running);
+            QVERIFY(clock.isRunning());
+            return;
+        }
+        QCOMPARE(clock.state(), ClockState::Stopped);
         QCOMPARE(clock.runTime(), run);
+    }
+
+    // A barrier passes the tick it saw the runner at; one older than the start is no stop.
+    void barrierStopBeforeTheStartIsRefused()
+    {
+        ManualTickSource ticks(5000);
+        RaceClock clock(ticks);
+        clock.start();
+        ticks.advance(300);
+        QVERIFY(!clock.stop(4995u));
+        QCOMPARE(clock.state(), ClockState::Running);
+        QVERIFY(clock.stop(17345u));
+        QCOMPARE(clock.runTime(), 12340);
+    }
+
+    void countdownLengthIsKeptInRange_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("usual") << 10 << 10;
+        QTest::newRow("none") << 0 << 0;
+        QTest::newRow("negative") << -5 << 0;
+        QTest::newRow("longest") << 9999 << 9999;
+        QTest::newRow("overflows in ms") << 3000000 << 9999;
+        QTest::newRow("largest integer") << 2147483647 << 9999;
+        QTest::newRow("smallest integer") << (-2147483647 - 1) << 0;
+    }
+    void countdownLengthIsKeptInRange()
+    {
+        QFETCH(int, length);
+        QFETCH(int, kept);
+        ManualTickSource ticks(1000);
+        RaceClock clock(ticks);
+        clock.setCountdownLength(length);
+        clock.armCountdown();
+        QCOMPARE(clock.countdownLength(), kept);
+        QCOMPARE(clock.upperRowTime(0), kept * 1000);
+        // A countdown's display ticks count down from the whole length.
+        QSignalSpy shown(&clock, &RaceClock::tick);
+        if (!clock.timer())
+            return;
+        ticks.advance(2500);
+        QVERIFY(QTest::qWaitFor([&] { return shown.count() > 0; }));
+        QCOMPARE(shown.last().at(0).toInt(), kept * 1000 - 2500);
+    }
+
+    void upperRowTimeNeverOverflows()
+    {
+        ManualTickSource ticks;
+        RaceClock clock(ticks);
+        clock.setCountdownLength(9999);
+        clock.armCountdown();
+        QCOMPARE(clock.upperRowTime(-2147483647 - 1), 2147483647);
+        QCOMPARE(clock.upperRowTime(2147483647), 9999000 - 2147483647);
+        clock.start();
+        QCOMPARE(clock.upperRowTime(-2147483647 - 1), -2147483647 - 1);
     }
 
     void countdownEndsInAutomaticStart()
