@@ -40,6 +40,6 @@ DisplayTexts DisplayTexts::of(const QString& title, const QString& runnerName, c
 QString CurrentTimeText(RaceTime time, RaceTime bestTime)
 {
     if (time > bestTime)
-        return u'+' + FormatRaceTime(time - bestTime);
+        return u'+' + FormatRaceTime(std::int64_t{time} - bestTime);
     return FormatRaceTime(time);
 }

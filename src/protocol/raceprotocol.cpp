@@ -11,9 +11,10 @@ QString placeText(int place)
     return QString::number(place) + u'.';
 }
 
+// In 64 bits: a handicap may lie anywhere in the range of RaceTime.
 QString differenceText(RaceTime total, RaceTime handicap)
 {
-    return FormatSeconds(std::abs(total - handicap));
+    return FormatSeconds(std::abs(std::int64_t{total} - handicap));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -67,7 +68,7 @@ struct DecimalNumber
 {
     bool negative = false;
     QString digits;
-    int exponent = 0;
+    qint64 exponent = 0;
 };
 
 std::optional<DecimalNumber> readDecimal(QStringView text, QChar separator)
@@ -105,17 +106,20 @@ std::optional<DecimalNumber> readDecimal(QStringView text, QChar separator)
     return number;
 }
 
-// Whole milliseconds of a decimal number of seconds, an exact half to the even neighbour.
-std::optional<RaceTime> toMilliseconds(const DecimalNumber& number)
+// Whole milliseconds of a decimal number of seconds, an exact half to the even neighbour; a number
+// beyond the range of RaceTime gives its nearest end.
+RaceTime toMilliseconds(const DecimalNumber& number)
 {
     QStringView digits(number.digits);
     while (digits.size() > 1 && digits.front() == u'0')
         digits = digits.mid(1);
     if (digits == u"0")
         return 0;
-    const qsizetype wholeLength = digits.size() + number.exponent + 3; // ms = digits × 10^(exponent + 3)
+    const RaceTime nearestEnd =
+        number.negative ? std::numeric_limits<RaceTime>::min() : std::numeric_limits<RaceTime>::max();
+    const qint64 wholeLength = digits.size() + number.exponent + 3; // ms = digits × 10^(exponent + 3)
     if (wholeLength > 10)
-        return std::nullopt;
+        return nearestEnd;
     long long whole = 0;
     for (qsizetype i = 0; i < wholeLength; ++i)
         whole = whole * 10 + (i < digits.size() ? digits[i].unicode() - u'0' : 0);
@@ -131,18 +135,18 @@ std::optional<RaceTime> toMilliseconds(const DecimalNumber& number)
             roundUp = first > u'5' || (first == u'5' && (restNonZero || whole % 2 == 1));
         whole += roundUp ? 1 : 0;
     }
-    if (whole > 2147483647LL + (number.negative ? 1 : 0))
-        return std::nullopt;
-    return static_cast<RaceTime>(number.negative ? -whole : whole);
+    const long long value = number.negative ? -whole : whole;
+    return static_cast<RaceTime>(std::clamp<long long>(value, std::numeric_limits<RaceTime>::min(),
+                                                       std::numeric_limits<RaceTime>::max()));
 }
 
 } // namespace
 
-QString FormatRaceTime(RaceTime time)
+QString FormatRaceTime(std::int64_t time)
 {
-    const int hundredths = (time / 10) % 100;
-    const int seconds = (time / 1000) % 60;
-    const int minutes = (time / 60000) % 60;
+    const auto hundredths = static_cast<int>((time / 10) % 100);
+    const auto seconds = static_cast<int>((time / 1000) % 60);
+    const auto minutes = static_cast<int>((time / 60000) % 60);
     std::array<char, 40> text{};
     char* end = writeField(text.data(), minutes);
     *end++ = '.';
@@ -171,16 +175,17 @@ RaceTime ParseRaceTime(const QString& text)
            readField(view.mid(6, 2)) * 10;
 }
 
-QString FormatSeconds(RaceTime time)
+QString FormatSeconds(std::int64_t time)
 {
-    long long hundredths = time / 10;
-    const int remainder = time % 10;
+    // Divided first, so even the smallest value has a magnitude.
+    std::int64_t hundredths = time / 10;
+    const auto remainder = static_cast<int>(time % 10);
     if (remainder >= 5)
         ++hundredths;
     else if (remainder <= -5)
         --hundredths;
     const bool negative = hundredths < 0;
-    const long long magnitude = negative ? -hundredths : hundredths;
+    const std::int64_t magnitude = negative ? -hundredths : hundredths;
     const QString fraction = QString::number(magnitude % 100).rightJustified(2, u'0');
     return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) +
            decimalSeparator() + fraction;
@@ -191,7 +196,7 @@ RaceTime ParseSeconds(const QString& text)
     const auto number = readDecimal(text, decimalSeparator());
     if (!number)
         return 0;
-    return toMilliseconds(*number).value_or(0);
+    return toMilliseconds(*number);
 }
 
 QString NormaliseHandicap(const QString& text)

@@ -13,13 +13,15 @@ inline constexpr RaceTime NoRaceTime = 2147483647;
 inline const QString FallenText = QStringLiteral("AUS");
 inline const QString MissingText = QStringLiteral("-");
 
+// The formatters take 64 bits, so the difference of any two times is written exactly.
 // "m.ss,hh" with leading zeros cut; hours are dropped, milliseconds below a hundredth too.
-QString FormatRaceTime(RaceTime time);
+QString FormatRaceTime(std::int64_t time);
 // Reads the fixed field positions of "00.00,00"; an unreadable field counts as 0.
 RaceTime ParseRaceTime(const QString& text);
 // Seconds with two decimals in the user's decimal separator, half away from zero.
-QString FormatSeconds(RaceTime time);
-// A decimal number of seconds in the user's format; 0 when unreadable.
+QString FormatSeconds(std::int64_t time);
+// A decimal number of seconds in the user's format; 0 when unreadable, held to the range of
+// RaceTime when beyond it.
 RaceTime ParseSeconds(const QString& text);
 // The normal form a handicap is stored in: FormatSeconds(ParseSeconds(text)).
 QString NormaliseHandicap(const QString& text);

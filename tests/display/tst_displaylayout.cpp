@@ -154,6 +154,7 @@ private Q_SLOTS:
         QCOMPARE(CurrentTimeText(62500, 62500), u"1.02,50"_s);
         QCOMPARE(CurrentTimeText(63000, 62500), u"+0,50"_s);
         QCOMPARE(CurrentTimeText(99999, NoRaceTime), u"1.39,99"_s);
+        QCOMPARE(CurrentTimeText(2147483647, -2147483647 - 1), u"+2.47,29"_s); // hours dropped
     }
 };
 

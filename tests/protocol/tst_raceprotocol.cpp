@@ -93,6 +93,44 @@ private Q_SLOTS:
         QCOMPARE(column(protocol, Differenz), (QStringList{u"9,99"_s, u"10,00"_s}));
     }
 
+    // A handicap anywhere in the range of RaceTime gives its exact difference, on recording and on ranking.
+    void differenceWithExtremeHandicaps_data()
+    {
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<QString>("handicap");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("difference");
+        QTest::newRow("one run, -2147483") << 1 << u"-2147483"_s << u"-2147483,00"_s << u"2147495,45"_s;
+        QTest::newRow("one run, +2147483") << 1 << u"+2147483"_s << u"2147483,00"_s << u"2147470,55"_s;
+        QTest::newRow("one run, far too small")
+            << 1 << u"-99999999999"_s << u"-2147483,65"_s << u"2147496,10"_s;
+        QTest::newRow("two runs, -2147483") << 2 << u"-2147483"_s << u"-2147483,00"_s << u"2147572,90"_s;
+        QTest::newRow("two runs, +2147483") << 2 << u"2147483"_s << u"2147483,00"_s << u"2147393,10"_s;
+    }
+    void differenceWithExtremeHandicaps()
+    {
+        QFETCH(int, runs);
+        QFETCH(QString, handicap);
+        QFETCH(QString, stored);
+        QFETCH(QString, difference);
+        RaceProtocol protocol;
+        protocol.setRunCount(runs);
+        record(protocol, u"1"_s, u"Anna"_s, u"45"_s, 44500);
+        if (runs == 1) {
+            record(protocol, u"7"_s, u"Sepp"_s, handicap, 12450);
+        } else {
+            record(protocol, u"7"_s, u"Sepp"_s, handicap, 45100);
+            record(protocol, u"7"_s, u"Sepp"_s, handicap, 44800);
+        }
+        const int row = protocol.table().findRow(Nr, u"7"_s);
+        // With one run Anna ranks first, so the ranking recomputes Sepp's difference too.
+        QCOMPARE(row, runs == 1 ? 1 : 0);
+        QCOMPARE(protocol.table().row(row)[Vorgabezeit], stored);
+        QCOMPARE(protocol.table().row(row)[Differenz], difference);
+        protocol.RankProtocol();
+        QCOMPARE(protocol.table().row(row)[Differenz], difference);
+    }
+
     void twoRunsCompleteARow()
     {
         RaceProtocol protocol;

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QTest>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -108,7 +109,14 @@ private Q_SLOTS:
         QTest::newRow("exact half to even, down") << u"0,0125"_s << 12;
         QTest::newRow("exact half to even, up") << u"0,0135"_s << 14;
         QTest::newRow("above half") << u"0,01251"_s << 13;
-        QTest::newRow("far too large") << u"99999999999"_s << 0;
+        QTest::newRow("too large: the largest time") << u"99999999999"_s << 2147483647;
+        QTest::newRow("too small: the smallest time") << u"-99999999999"_s << (-2147483647 - 1);
+        QTest::newRow("largest time") << u"2147483,647"_s << 2147483647;
+        QTest::newRow("just beyond the largest") << u"2147483,6475"_s << 2147483647;
+        QTest::newRow("smallest time") << u"-2147483,648"_s << (-2147483647 - 1);
+        QTest::newRow("just beyond the smallest") << u"-2147483,649"_s << (-2147483647 - 1);
+        QTest::newRow("huge exponent") << u"1e99999"_s << 2147483647;
+        QTest::newRow("huge negative exponent") << u"-1e-99999"_s << 0;
     }
     void parseSeconds()
     {
@@ -141,6 +149,55 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, normal);
         QCOMPARE(NormaliseHandicap(text), normal);
+    }
+
+    // The normal form is a fixed point: normalising it again changes nothing.
+    void normaliseHandicapIsStable_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("normal");
+        QTest::newRow("largest time") << u"2147483,647"_s << u"2147483,65"_s;
+        QTest::newRow("smallest time") << u"-2147483,648"_s << u"-2147483,65"_s;
+        QTest::newRow("largest in hundredths") << u"2147483,64"_s << u"2147483,64"_s;
+        QTest::newRow("handicap -2147483") << u"-2147483"_s << u"-2147483,00"_s;
+        QTest::newRow("far too large") << u"99999999999"_s << u"2147483,65"_s;
+        QTest::newRow("far too small") << u"-99999999999,5"_s << u"-2147483,65"_s;
+        QTest::newRow("huge exponent") << u"-7e123456"_s << u"-2147483,65"_s;
+        QTest::newRow("half a hundredth") << u"0,005"_s << u"0,01"_s;
+        QTest::newRow("minus half a hundredth") << u"-0,005"_s << u"-0,01"_s;
+        QTest::newRow("below half a hundredth") << u"-0,004"_s << u"0,00"_s;
+        QTest::newRow("not a number") << u"1.000"_s << u"0,00"_s;
+    }
+    void normaliseHandicapIsStable()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, normal);
+        QCOMPARE(NormaliseHandicap(text), normal);
+        QCOMPARE(NormaliseHandicap(normal), normal);
+    }
+
+    // A difference of two times can leave the range of RaceTime; its texts stay exact.
+    void formatsTheDifferenceOfAnyTwoTimes_data()
+    {
+        QTest::addColumn<qint64>("time");
+        QTest::addColumn<QString>("timeText");
+        QTest::addColumn<QString>("secondsText");
+        QTest::newRow("largest minus smallest") << qint64(4294967295) << u"2.47,29"_s << u"4294967,30"_s;
+        QTest::newRow("run minus handicap -2147483")
+            << qint64(2147495450) << u"31.35,45"_s << u"2147495,45"_s;
+        QTest::newRow("smallest time") << qint64(-2147483648) << u"31.-23,-64"_s << u"-2147483,65"_s;
+        QTest::newRow("largest 64-bit value")
+            << std::numeric_limits<qint64>::max() << u"12.55,80"_s << u"9223372036854775,81"_s;
+        QTest::newRow("smallest 64-bit value")
+            << std::numeric_limits<qint64>::min() << u"12.-55,-80"_s << u"-9223372036854775,81"_s;
+    }
+    void formatsTheDifferenceOfAnyTwoTimes()
+    {
+        QFETCH(qint64, time);
+        QFETCH(QString, timeText);
+        QFETCH(QString, secondsText);
+        QCOMPARE(FormatRaceTime(time), timeText);
+        QCOMPARE(FormatSeconds(time), secondsText);
     }
 };
 
