@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <linux/serial.h>
+#include <optional>
 #include <pthread.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -55,41 +56,59 @@ SerialLinePort::~SerialLinePort()
     ::close(m_fd);
 }
 
-bool SerialLinePort::readCounters(int& dsrTransitions) const
+std::optional<std::uint32_t> SerialLinePort::readTransitions() const
 {
     serial_icounter_struct counters{};
     if (::ioctl(m_fd, TIOCGICOUNT, &counters) != 0)
-        return false;
-    dsrTransitions = counters.dsr;
+        return std::nullopt;
+    return static_cast<std::uint32_t>(counters.dsr);
+}
+
+bool SerialLinePort::waitForChange() const
+{
+    while (::ioctl(m_fd, TIOCMIWAIT, TIOCM_DSR) != 0) {
+        if (errno != EINTR)
+            return false;
+        // A signal ends the wait when the watcher is to stop.
+        if (m_stopping)
+            return true;
+    }
     return true;
 }
 
 void SerialLinePort::watch()
 {
-    int lastTransitions = 0;
-    const bool counting = readCounters(lastTransitions);
+    // The counter at the last read that no further edge overtook: the status read then was the line's level.
+    std::optional<std::uint32_t> settled = readTransitions();
+    bool lookAgain = false;
     bool lost = false;
     while (!m_stopping) {
-        if (::ioctl(m_fd, TIOCMIWAIT, TIOCM_DSR) != 0) {
-            if (errno == EINTR)
-                continue;
+        if (!lookAgain && !waitForChange()) {
             lost = true;
             break;
         }
+        if (m_stopping)
+            break;
         const std::uint32_t tick = m_ticks.now();
+        // The counter before the status, so the status is never older than the edges counted.
+        const std::optional<std::uint32_t> counted = settled ? readTransitions() : std::nullopt;
         int lines = 0;
         if (::ioctl(m_fd, TIOCMGET, &lines) != 0) {
             lost = true;
             break;
         }
         const std::uint32_t status = statusWord(lines);
-        int transitions = lastTransitions;
-        // A pulse that was over before the status could be read still counts: the counter saw both edges.
-        if (counting && readCounters(transitions) && transitions - lastTransitions >= 2 &&
-            (transitions - lastTransitions) % 2 == 0)
+        // An even number of edges with the level back where it was: a pulse that was over before the
+        // status could be read still counts.
+        const std::uint32_t edges = counted ? *counted - *settled : 0;
+        if (edges >= 2 && edges % 2 == 0)
             handOver(status ^ ModemLine::Dsr, tick);
-        lastTransitions = transitions;
         handOver(status, tick);
+        // An edge after the counter was read may have come before or after the status: look again, as
+        // the wait would see only edges after it begins.
+        lookAgain = counted && readTransitions() != counted;
+        if (!lookAgain)
+            settled = counted;
     }
     if (lost && !m_stopping)
         QMetaObject::invokeMethod(

@@ -3,6 +3,7 @@
 #include "lineport.h"
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 class TickSource;
@@ -20,7 +21,10 @@ public:
 
 private:
     void watch();
-    bool readCounters(int& dsrTransitions) const;
+    // Blocks until a modem line changes; false when the device failed.
+    bool waitForChange() const;
+    // How often DSR has changed so far; nothing when the device keeps no count.
+    std::optional<std::uint32_t> readTransitions() const;
     void handOver(std::uint32_t status, std::uint32_t tick);
     void stopWatcher();
 

@@ -11,6 +11,7 @@
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -133,6 +134,13 @@ int FakeModem::waitForChange()
     }
 }
 
+void FakeModem::afterNextRead(unsigned long request, std::function<void()> change)
+{
+    const std::lock_guard lock(m_mutex);
+    m_hookRequest = request;
+    m_hook = std::move(change);
+}
+
 bool FakeModem::serve(int fd, unsigned long request, void* argument, int& result)
 {
     FakeModem* modem = activeModem;
@@ -144,34 +152,46 @@ bool FakeModem::serve(int fd, unsigned long request, void* argument, int& result
         result = modem->waitForChange();
         return true;
     }
-    const std::lock_guard lock(modem->m_mutex);
-    if (modem->m_unplugged) {
-        errno = EIO;
-        result = -1;
-        return true;
+    result = modem->answer(request, argument);
+    std::function<void()> hook;
+    {
+        const std::lock_guard lock(modem->m_mutex);
+        if (modem->m_hook && modem->m_hookRequest == request)
+            hook = std::exchange(modem->m_hook, nullptr);
     }
-    result = 0;
+    if (hook)
+        hook();
+    return true;
+}
+
+int FakeModem::answer(unsigned long request, void* argument)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_unplugged) {
+        errno = EIO;
+        return -1;
+    }
     auto* lines = static_cast<int*>(argument);
     switch (request) {
     case TIOCMGET:
-        *lines = modem->m_lines;
-        ++modem->m_statusReads;
+        *lines = m_lines;
+        ++m_statusReads;
         break;
     case TIOCMSET:
-        modem->m_lines = (modem->m_lines & ~(TIOCM_DTR | TIOCM_RTS)) | (*lines & (TIOCM_DTR | TIOCM_RTS));
+        m_lines = (m_lines & ~(TIOCM_DTR | TIOCM_RTS)) | (*lines & (TIOCM_DTR | TIOCM_RTS));
         break;
     case TIOCMBIS:
-        modem->m_lines |= *lines & (TIOCM_DTR | TIOCM_RTS);
+        m_lines |= *lines & (TIOCM_DTR | TIOCM_RTS);
         break;
     case TIOCMBIC:
-        modem->m_lines &= ~(*lines & (TIOCM_DTR | TIOCM_RTS));
+        m_lines &= ~(*lines & (TIOCM_DTR | TIOCM_RTS));
         break;
     case TIOCGICOUNT: {
         auto* counters = static_cast<serial_icounter_struct*>(argument);
         *counters = {};
-        counters->dsr = modem->m_dsrTransitions;
+        counters->dsr = m_dsrTransitions;
         break;
     }
     }
-    return true;
+    return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 // The modem lines of a pseudo-terminal, for tests: pseudo-terminals refuse every modem request, so this
@@ -21,6 +22,9 @@ public:
     void pulse();
     // The adapter is pulled out: every further request fails.
     void unplug();
+    // Runs `change` once, right after the next TIOCMGET or TIOCGICOUNT (`request`) has been answered:
+    // a line change exactly between two reads of the watcher.
+    void afterNextRead(unsigned long request, std::function<void()> change);
 
     // How often the line status was read, and whether someone waits for a change now.
     int statusReads() const { return m_statusReads; }
@@ -34,6 +38,7 @@ private:
     bool isDevice(int fd) const;
     int waitForChange();
     void wake();
+    int answer(unsigned long request, void* argument);
 
     int m_master = -1;
     int m_changes = -1; // eventfd, readable after every change
@@ -42,6 +47,8 @@ private:
     int m_lines = 0; // TIOCM_* bits, inputs and outputs
     int m_dsrTransitions = 0;
     bool m_unplugged = false;
+    unsigned long m_hookRequest = 0;
+    std::function<void()> m_hook;
     std::atomic<int> m_statusReads{0};
     std::atomic<bool> m_waiting{false};
 };

@@ -136,6 +136,50 @@ private Q_SLOTS:
         QCOMPARE(changes[1][0].value<std::uint32_t>(), 0x00u);
     }
 
+    // The runner is through the beam before the watcher has read both the counter and the status:
+    // the last status handed over is still the line's level, so the next break counts again.
+    void changeBetweenTheReads_data()
+    {
+        QTest::addColumn<unsigned long>("request");
+        QTest::newRow("right after the status read") << static_cast<unsigned long>(TIOCMGET);
+        QTest::newRow("right after the counter read") << static_cast<unsigned long>(TIOCGICOUNT);
+    }
+    void changeBetweenTheReads()
+    {
+        QFETCH(unsigned long, request);
+        FakeModem modem;
+        SerialLinePorts lines = portsFor(modem);
+        RaceClock clock(m_ticks);
+        LightBarriers barriers(clock);
+        connect(&barriers, &LightBarriers::startCommand, &clock,
+                [&](std::uint32_t tick) { clock.start(tick); });
+        connect(&barriers, &LightBarriers::stopCommand, &clock,
+                [&](std::uint32_t tick) { clock.stop(tick); });
+        BarrierPorts ports(lines, barriers);
+        barriers.setPortNumber(LightBarriers::StartBarrier, 1);
+        ports.openConfigured();
+        barriers.LedClick(LightBarriers::StartBarrier);
+        QVERIFY(spinUntil([&] { return modem.someoneWaiting(); }));
+
+        std::atomic<bool> through{false};
+        modem.afterNextRead(request, [&] {
+            modem.setDsr(false);
+            through = true;
+        });
+        m_ticks.set(5000);
+        modem.setDsr(true);
+        QVERIFY(spinUntil([&] { return through.load(); }));
+        QVERIFY(spinUntil([&] { return modem.someoneWaiting(); }));
+        QTRY_COMPARE(clock.state(), ClockState::Running);
+        QCOMPARE(clock.StartTick(), 5000u);
+        QTRY_COMPARE(barriers.LastModemStatus(LightBarriers::StartBarrier), 0x00u);
+
+        m_ticks.set(17345);
+        modem.setDsr(true);
+        QTRY_COMPARE(clock.state(), ClockState::Stopped);
+        QCOMPARE(clock.runTime(), 12340);
+    }
+
     void closeJoinsPromptly_data()
     {
         QTest::addColumn<bool>("handOverPending");
