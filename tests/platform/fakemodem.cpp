@@ -50,6 +50,15 @@ FakeModem::~FakeModem()
     ::close(m_master);
 }
 
+ComDeviceTable FakeModem::comDevices() const
+{
+    ComDeviceTable devices;
+    for (int number = 1; number <= 16; ++number)
+        devices.setDevice(number, QStringLiteral("/nonexistent/com%1").arg(number));
+    devices.setDevice(1, m_devicePath);
+    return devices;
+}
+
 void FakeModem::setDsr(bool on)
 {
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/comdevicetable.h"
+
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -16,6 +18,8 @@ public:
     FakeModem& operator=(const FakeModem&) = delete;
 
     QString devicePath() const { return m_devicePath; }
+    // The devices of a machine whose only serial port, COM1, is this modem.
+    ComDeviceTable comDevices() const;
     // An edge of the DSR line.
     void setDsr(bool on);
     // DSR on and off again before anyone could look.

@@ -1,6 +1,7 @@
 #include "fakemodem.h"
 #include "manualticksource.h"
 #include "platform/seriallineports.h"
+#include "spinuntil.h"
 #include "timing/barrierports.h"
 #include "timing/lightbarriers.h"
 #include "timing/raceclock.h"
@@ -15,23 +16,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Waits without handling any event of this thread, as a busy interface thread would.
-bool spinUntil(const std::function<bool()>& condition)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > 5000)
-            return false;
-        QThread::usleep(200);
-    }
-    return true;
-}
-
-} // namespace
-
 class TestLineWatcher : public QObject
 {
     Q_OBJECT
@@ -39,14 +23,7 @@ class TestLineWatcher : public QObject
 private:
     ManualTickSource m_ticks{1000};
 
-    SerialLinePorts portsFor(const FakeModem& modem)
-    {
-        ComDeviceTable devices;
-        for (int number = 1; number <= 16; ++number)
-            devices.setDevice(number, u"/nonexistent/com%1"_s.arg(number));
-        devices.setDevice(1, modem.devicePath());
-        return SerialLinePorts(devices, m_ticks);
-    }
+    SerialLinePorts portsFor(const FakeModem& modem) { return SerialLinePorts(modem.comDevices(), m_ticks); }
 
 private Q_SLOTS:
     void deviceTableWithUserOverrides()
