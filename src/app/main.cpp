@@ -1,6 +1,7 @@
 #include "platform/seriallineports.h"
 #include "platform/steadyticksource.h"
 #include "programfiles.h"
+#include "qttranslations.h"
 #include "tformmain.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quendrel"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    installQtTranslations();
 
     const SteadyTickSource ticks;
     const ProgramFiles files = ProgramFiles::forThisProgram();

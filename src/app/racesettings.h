@@ -15,12 +15,13 @@ struct RaceSettings
     int width = 724;
     int height = 534;
     bool sound = true;
-    int monitor = 0;   // audience windows' monitor
+    int monitor = 0;   // audience windows' monitor, 0 or more
     int filterInd = 2; // kind of the save-as dialog, 1-based
     QString zeile;     // the event's title line
-    int timer = 10;    // countdown length in seconds, 0 = none
-    int lauf = 2;      // runs per runner
+    int timer = 10;    // countdown length in seconds, 0 = none, at most MaximumCountdown
+    int lauf = 2;      // runs per runner, 1 or 2
 
     static constexpr int MinimumWidth = 724;
     static constexpr int MinimumHeight = 534;
+    static constexpr int MaximumCountdown = 9999;
 };

@@ -51,12 +51,13 @@ RaceSettings SettingsStore::read() const
         {QStringLiteral("Height"),
          [&](int v) { settings.height = std::max(v, RaceSettings::MinimumHeight); }},
         {QStringLiteral("Sound"), [&](int v) { settings.sound = v != 0; }},
-        {QStringLiteral("Monitor"), [&](int v) { settings.monitor = v; }},
+        {QStringLiteral("Monitor"), [&](int v) { settings.monitor = std::max(v, 0); }},
         {QStringLiteral("FilterInd"), [&](int v) { settings.filterInd = v; }},
     };
     const QList<QPair<QString, Apply>> integersAfterTitle = {
-        {QStringLiteral("Timer"), [&](int v) { settings.timer = v; }},
-        {QStringLiteral("Lauf"), [&](int v) { settings.lauf = v; }},
+        {QStringLiteral("Timer"),
+         [&](int v) { settings.timer = std::clamp(v, 0, RaceSettings::MaximumCountdown); }},
+        {QStringLiteral("Lauf"), [&](int v) { settings.lauf = v == 1 ? 1 : 2; }},
     };
     const auto readAll = [&](const QList<QPair<QString, Apply>>& values) {
         for (const auto& [name, apply] : values) {

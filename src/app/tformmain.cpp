@@ -12,6 +12,7 @@
 #include "timing/racecolours.h"
 #include "timingarea.h"
 #include "widgetdialogs.h"
+#include "windowplacement.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -130,9 +131,14 @@ void TFormMain::FormCreate()
 
 void TFormMain::applySettings()
 {
+    std::optional<QPoint> storedPosition;
     if (m_settings.left || m_settings.top)
-        move(m_settings.left.value_or(x()), m_settings.top.value_or(y()));
-    resize(m_settings.width, m_settings.height);
+        storedPosition = QPoint(m_settings.left.value_or(x()), m_settings.top.value_or(y()));
+    const WindowPlacement placement =
+        WindowPlacement::onScreens(storedPosition, {m_settings.width, m_settings.height}, minimumSize());
+    if (placement.position)
+        move(*placement.position);
+    resize(placement.size);
     m_sound.setEnabled(m_settings.sound);
     const auto monitors = static_cast<int>(QGuiApplication::screens().size());
     if (m_settings.monitor > monitors - 1)

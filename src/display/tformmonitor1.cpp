@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QResizeEvent>
 
 namespace {
 
@@ -69,6 +70,7 @@ void TFormMonitor1::LayoutDisplay()
 {
     const int w = width();
     const int h = height();
+    m_laidOutSize = size();
     const Monitor1Sizes sizes = Monitor1Layout(h);
     const QString arial = QStringLiteral("Arial");
 
@@ -117,7 +119,9 @@ void TFormMonitor1::setTimeCurrent(const QString& text)
 void TFormMonitor1::resizeEvent(QResizeEvent* event)
 {
     DisplayWindow::resizeEvent(event);
-    LayoutDisplay();
+    // The first show reports the size the window was laid out for; that is no change.
+    if (event->size() != m_laidOutSize)
+        LayoutDisplay();
 }
 
 void TFormMonitor1::fitLeftward(QLabel* box, int right)

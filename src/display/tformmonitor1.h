@@ -38,4 +38,5 @@ private:
     QLabel* TimeBest;
     QLabel* TimeCurrent;
     QLabel* NameCurrent;
+    QSize m_laidOutSize;
 };

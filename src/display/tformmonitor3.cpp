@@ -20,7 +20,7 @@ TFormMonitor3::TFormMonitor3(const DisplayState& state)
     , SortGrid1(new QTableWidget(10, 5, this))
 {
     setObjectName(QStringLiteral("FormMonitor3"));
-    fillBackground(this, QColor(153, 204, 255), Qt::white);
+    fillBackground(this, TopTenDelegate::TableBlue, Qt::white);
     fillBackground(PanelDate, Qt::white);
     LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
     LabelTitle->setText(QStringLiteral("???"));
@@ -37,6 +37,10 @@ TFormMonitor3::TFormMonitor3(const DisplayState& state)
     SortGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SortGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SortGrid1->setItemDelegate(new TopTenDelegate(SortGrid1));
+    // The rows leave a few pixels of the table uncovered; they are table blue as well.
+    QPalette table = SortGrid1->palette();
+    table.setColor(QPalette::Base, TopTenDelegate::TableBlue);
+    SortGrid1->setPalette(table);
     for (int row = 0; row < 10; ++row) {
         for (int column = 0; column < 5; ++column)
             SortGrid1->setItem(row, column, new QTableWidgetItem);

@@ -7,7 +7,7 @@ void TopTenDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 {
     // Rows count from 1 for the places, so the first place is an odd row.
     const bool oddRow = (index.row() + 1) % 2 == 1;
-    painter->fillRect(option.rect, oddRow ? QColor(210, 231, 255) : QColor(153, 204, 255));
+    painter->fillRect(option.rect, oddRow ? TableLightBlue : TableBlue);
     painter->setPen(Qt::black);
     painter->setFont(option.font);
     const Qt::Alignment horizontal = index.column() == 1 ? Qt::AlignLeft : Qt::AlignRight;

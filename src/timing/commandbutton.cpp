@@ -5,6 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <qdrawutil.h>
 
 CommandButton::CommandButton(const QString& caption, const QColor& captionColour, QAction* command,
                              QWidget* parent)
@@ -70,4 +73,21 @@ void CommandButton::applyFace()
         face.setColor(QPalette::ButtonText, m_captionColour);
     }
     setPalette(face);
+}
+
+void CommandButton::paintEvent(QPaintEvent* /*event*/)
+{
+    // The style's gradient would lighten the face, so the bevel, face and caption are drawn here.
+    QPainter painter(this);
+    const QBrush face(palette().color(QPalette::Active, QPalette::Button));
+    qDrawWinButton(&painter, rect(), palette(), isDown(), &face);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::ButtonText));
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(4, 4, -4, -4);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }

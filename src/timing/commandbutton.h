@@ -6,7 +6,8 @@
 class QAction;
 
 // A race command button: acts on mouse press (any button) and on Space or Enter, through its
-// short-cut action, whose enabled state it shares; its face takes a colour while enabled.
+// short-cut action, whose enabled state it shares; its face takes a colour while enabled. The face is
+// painted flat in exactly that colour, which the operator must read in sunlight.
 class CommandButton : public QPushButton
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void applyFace();

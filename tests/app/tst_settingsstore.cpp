@@ -78,6 +78,20 @@ private Q_SLOTS:
             << u"3 4 1 10,20 724x534 0 1 4 [Rennen] 5 1"_s;
         QTest::newRow("any non-zero sound is on") << QByteArray(AllValues).replace("Sound=0", "Sound=7")
                                                   << u"3 4 1 10,20 800x600 1 1 4 [Rennen] 5 1"_s;
+        QTest::newRow("a number beyond 32 bits is unreadable")
+            << QByteArray(AllValues).replace("Width=800", "Width=99999999999")
+            << u"3 4 1 10,20 724x534 1 0 2 [] 10 2"_s;
+        QTest::newRow("a negative monitor is the first")
+            << QByteArray(AllValues).replace("Monitor=1", "Monitor=-2")
+            << u"3 4 1 10,20 800x600 0 0 4 [Rennen] 5 1"_s;
+        QTest::newRow("countdown at most 9999 s") << QByteArray(AllValues).replace("Timer=5", "Timer=3000000")
+                                                  << u"3 4 1 10,20 800x600 0 1 4 [Rennen] 9999 1"_s;
+        QTest::newRow("no negative countdown") << QByteArray(AllValues).replace("Timer=5", "Timer=-1")
+                                               << u"3 4 1 10,20 800x600 0 1 4 [Rennen] 0 1"_s;
+        QTest::newRow("runs other than 1 are 2") << QByteArray(AllValues).replace("Lauf=1", "Lauf=3")
+                                                 << u"3 4 1 10,20 800x600 0 1 4 [Rennen] 5 2"_s;
+        QTest::newRow("no run is 2 runs") << QByteArray(AllValues).replace("Lauf=1", "Lauf=0")
+                                          << u"3 4 1 10,20 800x600 0 1 4 [Rennen] 5 2"_s;
         QTest::newRow("title with a comma")
             << QByteArray(AllValues).replace("Zeile=Rennen", "Zeile=Rennen, Lofer")
             << u"3 4 1 10,20 800x600 0 1 4 [Rennen, Lofer] 5 1"_s;

@@ -1,14 +1,20 @@
+#include "app/qttranslations.h"
 #include "app/tfdlgyesno.h"
+#include "display/audiencedisplays.h"
+#include "display/tformmonitor2.h"
 #include "formdriver.h"
 #include "storage/protocolfile.h"
 #include "temporaryprogram.h"
 #include "timing/led.h"
 
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegion>
+#include <QScreen>
 #include <QSettings>
 #include <QTableView>
 #include <QTimer>
@@ -49,6 +55,34 @@ public Q_SLOTS:
 const QByteArray TwoRunners = "Platz\tNr.\tL\xE4ufer\tOrt\tVorgabezeit\tLauf1\tLauf2\tZeit\tDifferenz\t\r\n"
                               "1.\t5\tLangsam\tUnken\t90,00\t50,00\t45,00\t1.35,00\t5,00\t\r\n"
                               "2.\t7\tGenau\tLofer\t90,00\t45,10\t44,80\t1.29,90\t0,10\t\r\n";
+
+// A whole settings file up to the title, with one value set differently.
+QByteArray settingsWith(const QByteArray& name, const QByteArray& value)
+{
+    QByteArray lines = "Port1=0\nPort2=0\nAlg=0\nLeft=10\nTop=10\nWidth=724\nHeight=534\nSound=1\n"
+                       "Monitor=0\nFilterInd=2\nZeile=\nTimer=10\nLauf=2\n";
+    const qsizetype start = lines.indexOf(QByteArray(name + '=')) + name.size() + 1;
+    return lines.replace(start, lines.indexOf('\n', start) - start, value);
+}
+
+QRegion availableScreens()
+{
+    QRegion screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens += screen->availableGeometry();
+    return screens;
+}
+
+QSize largestArea()
+{
+    QSize largest;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QSize area = screen->availableGeometry().size();
+        if (area.width() * area.height() > largest.width() * largest.height())
+            largest = area;
+    }
+    return largest;
+}
 
 } // namespace
 
@@ -128,6 +162,181 @@ private Q_SLOTS:
         QVERIFY(app.child<QToolButton>(u"sbSave"_s)->isEnabled());
         QVERIFY(requestClose());
         QCOMPARE(app.dialogs.questions, QStringList{});
+    }
+
+    // The stored frame where it lies wholly on the screens, else a place the system chooses in a size
+    // no larger than the largest screen. Run on one screen and on two.
+    void storedFrame_data()
+    {
+        QTest::addColumn<qint64>("left");
+        QTest::addColumn<qint64>("top");
+        QTest::addColumn<qint64>("width");
+        QTest::addColumn<qint64>("height");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QSize>("size");
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        const QRect first = screens.front()->availableGeometry();
+        const QRect bounds = availableScreens().boundingRect();
+        const QSize largest = largestArea();
+        const QSize minimum(724, 534);
+        QTest::newRow("on the first screen")
+            << qint64(first.x() + 10) << qint64(first.y() + 20) << 724ll << 534ll << true << minimum;
+        QTest::newRow("larger than every screen")
+            << qint64(first.x() + 10) << qint64(first.y() + 10) << 5000ll << 4000ll << false << largest;
+        QTest::newRow("right of every screen")
+            << qint64(bounds.right() + 100) << qint64(first.y()) << 724ll << 534ll << false << minimum;
+        QTest::newRow("partly above the screens")
+            << qint64(first.x()) << qint64(bounds.top() - 300) << 724ll << 534ll << false << minimum;
+        const qint64 most = std::numeric_limits<int>::max();
+        const qint64 least = std::numeric_limits<int>::min();
+        QTest::newRow("largest numbers") << most << most << most << most << false << largest;
+        QTest::newRow("smallest numbers") << least << least << least << least << false << minimum;
+        if (screens.size() < 2)
+            return;
+        const QRect second = screens[1]->availableGeometry();
+        QTest::newRow("on the second screen")
+            << qint64(second.x() + 50) << qint64(second.y() + 50) << 724ll << 534ll << true << minimum;
+        if (second.left() == first.right() + 1 && second.top() == first.top())
+            QTest::newRow("across the first two screens")
+                << qint64(second.x() - 100) << qint64(second.y() + 50) << 724ll << 534ll << true << minimum;
+    }
+    void storedFrame()
+    {
+        QFETCH(qint64, left);
+        QFETCH(qint64, top);
+        QFETCH(qint64, width);
+        QFETCH(qint64, height);
+        QFETCH(bool, kept);
+        QFETCH(QSize, size);
+        m_program->writeSettings("Port1=0\nPort2=0\nAlg=0\nLeft=" + QByteArray::number(left) +
+                                 "\nTop=" + QByteArray::number(top) + "\nWidth=" + QByteArray::number(width) +
+                                 "\nHeight=" + QByteArray::number(height) + "\n");
+        FormDriver& app = start();
+        QCOMPARE(app.form->size(), size);
+        const QRect shown = app.form->frameGeometry();
+        if (kept)
+            QCOMPARE(shown.topLeft(), QPoint(int(left), int(top)));
+        // In sight: wholly where its frame fits a screen, else from its top-left corner on.
+        const QRegion screens = availableScreens();
+        QVERIFY(screens.contains(shown.topLeft()));
+        if (shown.width() <= largestArea().width() && shown.height() <= largestArea().height())
+            QVERIFY2(QRegion(shown).subtracted(screens).isEmpty(), "the window is partly out of sight");
+    }
+
+    // Values out of their range are brought into it when read, so the columns and the recording agree.
+    void runsOtherThanOneAreTwo_data()
+    {
+        QTest::addColumn<QByteArray>("lauf");
+        QTest::newRow("3") << QByteArray("3");
+        QTest::newRow("0") << QByteArray("0");
+        QTest::newRow("-1") << QByteArray("-1");
+    }
+    void runsOtherThanOneAreTwo()
+    {
+        QFETCH(QByteArray, lauf);
+        m_program->writeSettings(settingsWith("Lauf", lauf));
+        FormDriver& app = start();
+        QCOMPARE(app.table().headerText(Lauf1), u"Lauf1"_s);
+        QVERIFY(!app.child<QTableView>(u"SortGrid1"_s)->isColumnHidden(Lauf2));
+        app.timeRun(u"1"_s, u"Anna"_s, u"90"_s, 45000);
+        app.timeRun(u"1"_s, u"Anna"_s, u"90"_s, 44000);
+        QCOMPARE(app.table().rowCount(), 1); // the second run joins the runner's row
+        QCOMPARE(app.table().cell(0, Lauf1), u"45,00"_s);
+        QCOMPARE(app.table().cell(0, Lauf2), u"44,00"_s);
+    }
+
+    void countdownWithinItsRange_data()
+    {
+        QTest::addColumn<QByteArray>("timer");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("upperRow");
+        // 9999 s are 2 h 46 min 39 s; the row shows minutes and seconds.
+        QTest::newRow("3000000") << QByteArray("3000000") << 9999 << u"463900"_s;
+        QTest::newRow("largest int") << QByteArray("2147483647") << 9999 << u"463900"_s;
+        QTest::newRow("negative") << QByteArray("-10") << 0 << u"000000"_s;
+    }
+    void countdownWithinItsRange()
+    {
+        QFETCH(QByteArray, timer);
+        QFETCH(int, seconds);
+        QFETCH(QString, upperRow);
+        m_program->writeSettings(settingsWith("Timer", timer));
+        FormDriver& app = start();
+        QCOMPARE(app.form->raceClock().countdownLength(), seconds);
+        QCOMPARE(app.button(u"bTimer"_s)->isVisible(), seconds > 0);
+        QCOMPARE(app.upperDigits(), upperRow);
+        if (seconds == 0)
+            return;
+        app.key(Qt::Key_F4);
+        app.ticks.advance(1000);
+        QTRY_COMPARE(app.upperDigits(), u"463800"_s);
+    }
+
+    void negativeMonitorIsTheFirst()
+    {
+        m_program->writeSettings(settingsWith("Monitor", "-1"));
+        FormDriver& app = start();
+        app.key(Qt::Key_2, Qt::AltModifier);
+        TFormMonitor2* two = app.form->displays().window2();
+        QVERIFY(two->isVisible());
+        QTest::keyClick(two, Qt::Key_Escape); // hides it on the first monitor
+        QVERIFY(!two->isVisible());
+        QCOMPARE(app.form->settings().monitor, 0);
+    }
+
+    void soundWrittenBackAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("sound");
+        QTest::addColumn<int>("written");
+        QTest::newRow("off") << QByteArray("0") << 0;
+        QTest::newRow("on") << QByteArray("1") << 1;
+        QTest::newRow("any other number is on") << QByteArray("-7") << 1;
+    }
+    void soundWrittenBackAsRead()
+    {
+        QFETCH(QByteArray, sound);
+        QFETCH(int, written);
+        m_program->writeSettings(settingsWith("Sound", sound));
+        start();
+        QVERIFY(requestClose());
+        QCOMPARE(QSettings(files().settingsFile, QSettings::IniFormat).value(u"Sound"_s).toString(),
+                 QString::number(written));
+    }
+
+    // Operators read the faces in sunlight: they are flat, in exactly these colours.
+    void raceButtonsShowTheirExactColours()
+    {
+        FormDriver& app = start();
+        const QColor face = QApplication::palette().color(QPalette::Active, QPalette::Button);
+        const QColor yellow(255, 255, 0), green(0, 128, 0), red(255, 0, 0), black(0, 0, 0);
+        const QStringList buttons{u"bTimer"_s, u"bSTART"_s, u"bSTOP"_s, u"bRESET"_s, u"bElimineren"_s};
+        const struct
+        {
+            int key;
+            Qt::KeyboardModifiers modifiers;
+            QList<QColor> faces; // in the order of the buttons above
+        } states[] = {{0, {}, {yellow, green, face, face, face}},
+                      {Qt::Key_F5, {}, {face, face, red, face, face}},
+                      {Qt::Key_F9, {}, {face, face, face, black, face}},
+                      {Qt::Key_0, Qt::AltModifier, {yellow, green, face, face, face}}};
+        for (const auto& state : states) {
+            if (state.key)
+                app.key(state.key, state.modifiers);
+            for (qsizetype i = 0; i < buttons.size(); ++i) {
+                const QImage shown = app.button(buttons[i])->grab().toImage();
+                // Above the caption, away from the edges.
+                QCOMPARE(shown.pixelColor(shown.width() / 2, 7), state.faces[i]);
+            }
+        }
+    }
+
+    void standardDialogsSpeakGerman()
+    {
+        QVERIFY(installQtTranslations()); // the locale is German here
+        const QDialogButtonBox box(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), u"Abbrechen"_s);
+        QCOMPARE(box.button(QDialogButtonBox::Save)->text(), u"Speichern"_s);
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "&Open"), u"&Öffnen"_s);
     }
 
     void barrierPortsAtStartUp()

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QScreen>
+#include <QTableView>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -109,6 +110,50 @@ private Q_SLOTS:
         QCOMPARE(two->findChild<SevenSegmentDigit*>(u"Digit6"_s)->colour(), QColor(255, 255, 255));
         keyTo(two, Qt::Key_F9);
         QCOMPARE(app.table().cell(0, ProtocolColumn::Lauf1), u"1.01,23"_s);
+    }
+
+    void twoMonitorsTopTenAllTableBlue()
+    {
+        FormDriver& app = start(1);
+        keyTo(app.form.get(), Qt::Key_3, Qt::AltModifier);
+        TFormMonitor3* three = displays().window3();
+        QVERIFY(three->isVisible());
+        const auto* table = three->findChild<QTableView*>(u"SortGrid1"_s);
+        const QRect area = table->geometry();
+        const int rowsEnd = table->rowViewportPosition(9) + table->rowHeight(9);
+        const int columnsEnd = table->columnViewportPosition(4) + table->columnWidth(4);
+        // 1024 px leave 4 px below the ten rows and 2 px right of the columns.
+        QCOMPARE(area.height() - rowsEnd, 4);
+        QCOMPARE(area.width() - columnsEnd, 2);
+        const QImage shown = three->grab().toImage();
+        const QColor tableBlue(153, 204, 255);
+        for (int x = columnsEnd; x < area.width(); ++x) {
+            for (int y : {0, area.height() / 2, rowsEnd - 1})
+                QCOMPARE(shown.pixelColor(area.topLeft() + QPoint(x, y)), tableBlue);
+        }
+        for (int y = rowsEnd; y < area.height(); ++y) {
+            for (int x : {0, area.width() / 2, area.width() - 1})
+                QCOMPARE(shown.pixelColor(area.topLeft() + QPoint(x, y)), tableBlue);
+        }
+    }
+
+    // Window 1 shown first on the operator's monitor shows the runner it was given.
+    void oneMonitorWindowOneShowsTheRunnerAtFirstShow()
+    {
+        FormDriver& app = start(0);
+        auto* name = app.child<QLineEdit>(u"eName"_s);
+        name->setText(u"Resi"_s);
+        Q_EMIT name->editingFinished();
+        TFormMonitor1* one = displays().window1();
+        QVERIFY(!one->isVisible());
+        keyTo(app.form.get(), Qt::Key_1, Qt::AltModifier);
+        QVERIFY(one->isVisible());
+        const auto* current = one->findChild<QLabel*>(u"NameCurrent"_s);
+        QCOMPARE(current->text(), u" Resi "_s);
+        QVERIFY(current->width() > 0);
+        // A real change of size lays the window out again and empties the box until the next refresh.
+        one->resize(one->width() / 2, one->height() / 2);
+        QCOMPARE(current->text(), QString());
     }
 
     void oneMonitorModeTwoCoversTheOperator()

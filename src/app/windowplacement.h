@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <optional>
+
+// Where the main window opens: at its stored frame while that lies wholly on the screens; otherwise
+// where the system chooses, in the stored size shrunk to the largest screen (never below the minimum).
+struct WindowPlacement
+{
+    std::optional<QPoint> position; // none: the system places the window
+    QSize size;
+
+    // availableAreas: every screen's area without task bars and panels.
+    static WindowPlacement within(const std::optional<QPoint>& storedPosition, const QSize& storedSize,
+                                  const QSize& minimum, const QList<QRect>& availableAreas);
+    // The same on the screens of this machine.
+    static WindowPlacement onScreens(const std::optional<QPoint>& storedPosition, const QSize& storedSize,
+                                     const QSize& minimum);
+};
