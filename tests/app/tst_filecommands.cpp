@@ -152,6 +152,23 @@ private Q_SLOTS:
         QCOMPARE(app.dialogs.messages, QStringList{});
     }
 
+    // What a write killed half-way left beside a backup goes at the next start; nothing else does.
+    void leftoversOfKilledWritesGoAtStartUp()
+    {
+        const QStringList leftovers = {u"Quendrel-Sicherungsdatei.txt.aBcDeF"_s,
+                                       u"Quendrel-Sicherungsdatei.txt.Qx7Zk2"_s};
+        const QStringList kept = {u"Quendrel-Sicherungsdatei.txt"_s, u"Quendrel-Sicherungsdatei.txt.alt"_s};
+        for (const QString& folder : {files().programDir, files().userDataDir}) {
+            for (const QString& name : leftovers + kept)
+                writeFile(folder + u'/' + name, TwoRunners);
+        }
+        makeOlder(inUserData(), 60);
+        FormDriver& app = start();
+        QCOMPARE(app.table().rowCount(), 2);
+        for (const QString& folder : {files().programDir, files().userDataDir})
+            QCOMPARE(QDir(folder).entryList(QDir::Files), kept);
+    }
+
     void failedSaveAsIsReported()
     {
         FormDriver& app = start();
