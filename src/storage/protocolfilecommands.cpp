@@ -59,23 +59,15 @@ void ProtocolFileCommands::loadBackup()
 void ProtocolFileCommands::saveBackup()
 {
     const QString before = m_backup.path();
-    switch (m_backup.save(m_protocol.table())) {
-    case BackupFile::Saved::Here:
-        m_backupFailureShown = false;
-        break;
-    case BackupFile::Saved::MovedToUserData:
-        m_backupFailureShown = false;
+    const BackupFile::Saved saved = m_backup.save(m_protocol.table());
+    if (saved == BackupFile::Saved::MovedToUserData)
         m_dialogs.showInformation(
             QStringLiteral("Die Sicherungsdatei kann nicht geschrieben werden:\n") + before +
             QStringLiteral("\n\nDie Ergebnisse werden ab jetzt hier gesichert:\n") + m_backup.path());
-        break;
-    case BackupFile::Saved::Failed:
-        if (!m_backupFailureShown)
-            m_dialogs.showError(QStringLiteral("Die Sicherungsdatei kann nicht geschrieben werden: ") +
-                                m_backup.path());
-        m_backupFailureShown = true;
-        break;
-    }
+    else if (saved == BackupFile::Saved::Failed && !m_backupFailureShown)
+        m_dialogs.showError(QStringLiteral("Die Sicherungsdatei kann nicht geschrieben werden: ") +
+                            m_backup.path());
+    m_backupFailureShown = saved == BackupFile::Saved::Failed;
 }
 
 void ProtocolFileCommands::load(const QString& path, qsizetype maxRows, const QString& unreadableMessage)
