@@ -17,7 +17,7 @@ constexpr std::array<char16_t, 32> HighControlRange = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // Letters that no decomposition leads to a letter of the code page: strokes, bars, hooks, the dotless i.
-constexpr std::array<std::pair<char16_t, char>, 62> NearestLetters = {{
+constexpr auto NearestLetters = std::to_array<std::pair<char16_t, char>>({
     {u'Đ', 'D'}, {u'đ', 'd'}, {u'Ħ', 'H'}, {u'ħ', 'h'}, {u'ı', 'i'}, {u'Ł', 'L'}, {u'ł', 'l'}, {u'Ŋ', 'N'},
     {u'ŋ', 'n'}, {u'Ŧ', 'T'}, {u'ŧ', 't'}, {u'ƀ', 'b'}, {u'Ɓ', 'B'}, {u'Ƈ', 'C'}, {u'ƈ', 'c'}, {u'Ɖ', 'D'},
     {u'Ɗ', 'D'}, {u'Ƒ', 'F'}, {u'Ɠ', 'G'}, {u'Ɨ', 'I'}, {u'Ƙ', 'K'}, {u'ƙ', 'k'}, {u'ƚ', 'l'}, {u'Ɲ', 'N'},
@@ -26,7 +26,7 @@ constexpr std::array<std::pair<char16_t, char>, 62> NearestLetters = {{
     {u'Ȥ', 'Z'}, {u'ȥ', 'z'}, {u'ȴ', 'l'}, {u'ȵ', 'n'}, {u'ȶ', 't'}, {u'ȷ', 'j'}, {u'Ⱥ', 'A'}, {u'Ȼ', 'C'},
     {u'ȼ', 'c'}, {u'Ƚ', 'L'}, {u'Ⱦ', 'T'}, {u'Ɇ', 'E'}, {u'ɇ', 'e'}, {u'Ɉ', 'J'}, {u'ɉ', 'j'}, {u'Ɍ', 'R'},
     {u'ɍ', 'r'}, {u'Ɏ', 'Y'}, {u'ɏ', 'y'}, {u'ɓ', 'b'}, {u'ɗ', 'd'}, {u'ɨ', 'i'},
-}};
+});
 
 std::optional<char> encodeExactly(char32_t code)
 {

@@ -115,7 +115,10 @@ private Q_SLOTS:
         QTest::newRow("a first runner called Nr. 5 is no header")
             << QByteArray("1.\tNr. 5\tZeitler\r\n")
             << QList<QStringList>{{u"1."_s, u"Nr. 5"_s, u"Zeitler"_s}};
-        QTest::newRow("CR alone ends a line, also at the end of a chunk")
+        QTest::newRow("CR LF split between two reads")
+            << QByteArray(65535, 'x') + "\r\n2.\t8\r\n"
+            << QList<QStringList>{{QString(65535, u'x')}, {u"2."_s, u"8"_s}};
+        QTest::newRow("CR alone ends a line")
             << QByteArray("1.\t7\r2.\t8\r\r\n3.\t9\r")
             << QList<QStringList>{{u"1."_s, u"7"_s}, {u"2."_s, u"8"_s}, {}, {u"3."_s, u"9"_s}};
         QTest::newRow("only the first line can be the header")
