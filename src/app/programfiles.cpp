@@ -1,9 +1,9 @@
 #include "programfiles.h"
 
 #include "settingsstore.h"
+#include "storage/backupfile.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -17,9 +17,10 @@ ProgramFiles ProgramFiles::forThisProgram()
 
 QString ProgramFiles::BackupFilePath() const
 {
-    const QString name = QCoreApplication::applicationName() + QStringLiteral("-Sicherungsdatei.txt");
-    if (QFileInfo(programDir).isWritable())
-        return programDir + u'/' + name;
-    QDir().mkpath(userDataDir);
-    return userDataDir + u'/' + name;
+    return BackupFile(backupBesideProgram(), backupInUserData()).path();
+}
+
+QString ProgramFiles::backupFileName()
+{
+    return QCoreApplication::applicationName() + QStringLiteral("-Sicherungsdatei.txt");
 }

@@ -14,11 +14,14 @@ struct ProgramFiles
     static ProgramFiles forThisProgram();
 
     // "Quendrel-Sicherungsdatei.txt" beside the program, or in the user's data folder when the
-    // program folder can't be written.
+    // program folder can't be written (where the backup goes at first: BackupFile).
     QString BackupFilePath() const;
+    QString backupBesideProgram() const { return programDir + u'/' + backupFileName(); }
+    QString backupInUserData() const { return userDataDir + u'/' + backupFileName(); }
     QString soundFile() const { return besideProgram(QStringLiteral(".wav")); }
     QString helpFile() const { return besideProgram(QStringLiteral("-hilfe.html")); }
 
 private:
+    static QString backupFileName();
     QString besideProgram(const QString& suffix) const { return programDir + u'/' + baseName + suffix; }
 };

@@ -379,7 +379,7 @@ void TFormMain::bInfoClick()
                                QStringLiteral(" 4.6\n\nZeitmessung für Handicap-Abfahrtsrennen.\n"
                                               "Einstellungen: ") +
                                m_files.settingsFile + QStringLiteral("\nSicherungsdatei: ") +
-                               m_files.BackupFilePath());
+                               m_fileCommands->backupPath());
 }
 
 void TFormMain::ImageDEClick()

@@ -1,5 +1,6 @@
 #include "timingarea.h"
 
+#include "protocol/singlelinevalidator.h"
 #include "timing/clockpanel.h"
 #include "timing/commandbutton.h"
 #include "timing/led.h"
@@ -58,6 +59,7 @@ TimingArea::TimingArea(const RaceCommands& commands, QWidget* parent)
     cbStartN->setEditable(true);
     cbStartN->setInsertPolicy(QComboBox::NoInsert);
     cbStartN->setGeometry(378, 68, 79, 30);
+    cbStartN->setValidator(new SingleLineValidator(cbStartN));
     QLabel* nameLabel = addLabel(QStringLiteral("Läufer:"), 468, 40);
     nameLabel->setObjectName(QStringLiteral("LabName"));
     addLabel(QStringLiteral("Ort:"), 499, 72);
@@ -92,6 +94,7 @@ QLineEdit* TimingArea::addEdit(const QString& name, const QRect& geometry)
     auto* edit = new QLineEdit(this);
     edit->setObjectName(name);
     edit->setGeometry(geometry);
+    edit->setValidator(new SingleLineValidator(edit));
     return edit;
 }
 

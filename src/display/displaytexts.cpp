@@ -1,12 +1,17 @@
 #include "displaytexts.h"
 
+#include "protocol/celltext.h"
 #include "protocol/protocoltable.h"
 
 using namespace ProtocolColumn;
 
-DisplayTexts DisplayTexts::of(const QString& title, const QString& runnerName, const QString& bestName,
-                              RaceTime bestTime, const ProtocolTable& protocol)
+DisplayTexts DisplayTexts::of(const QString& fullTitle, const QString& fullRunnerName,
+                              const QString& fullBestName, RaceTime bestTime, const ProtocolTable& protocol)
 {
+    // A screenful at most of each text, however long the field or the cell.
+    const QString title = ShownCellText(fullTitle);
+    const QString runnerName = ShownCellText(fullRunnerName);
+    const QString bestName = ShownCellText(fullBestName);
     DisplayTexts texts;
     const bool noBestTime = bestTime == NoRaceTime;
     const QString bestTimeText = noBestTime ? QString() : FormatRaceTime(bestTime);
@@ -29,10 +34,10 @@ DisplayTexts DisplayTexts::of(const QString& title, const QString& runnerName, c
             continue;
         // The place shown is the row's number; a fallen runner has none.
         cells[0] = protocol.cell(row, Lauf2) == FallenText ? MissingText : QString::number(row + 1) + u'.';
-        cells[1] = protocol.cell(row, Laeufer);
-        cells[2] = protocol.cell(row, Lauf1);
-        cells[3] = protocol.cell(row, Lauf2);
-        cells[4] = protocol.cell(row, Zeit);
+        cells[1] = ShownCellText(protocol.cell(row, Laeufer));
+        cells[2] = ShownCellText(protocol.cell(row, Lauf1));
+        cells[3] = ShownCellText(protocol.cell(row, Lauf2));
+        cells[4] = ShownCellText(protocol.cell(row, Zeit));
     }
     return texts;
 }

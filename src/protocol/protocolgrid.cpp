@@ -2,6 +2,7 @@
 
 #include "app/widgetstyle.h"
 #include "columnlayout.h"
+#include "protocolcelldelegate.h"
 #include "protocoltable.h"
 
 #include <QHeaderView>
@@ -13,6 +14,7 @@ ProtocolGrid::ProtocolGrid(ProtocolTable* table, QWidget* parent)
 {
     setObjectName(QStringLiteral("SortGrid1"));
     setModel(table);
+    setItemDelegate(new ProtocolCellDelegate(this));
     setFont(pixelFont(QStringLiteral("Courier New"), 15));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);

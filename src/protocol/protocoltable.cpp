@@ -1,5 +1,6 @@
 #include "protocoltable.h"
 
+#include "celltext.h"
 #include "comparemeasure.h"
 
 #include <algorithm>
@@ -42,7 +43,9 @@ QVariant ProtocolTable::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
+    if (role == Qt::DisplayRole) // a screenful at most, however long the cell
+        return ShownCellText(cell(index.row(), index.column()));
+    if (role == Qt::EditRole)
         return cell(index.row(), index.column());
     if (role == Qt::TextAlignmentRole) {
         const Qt::Alignment horizontal = isTextColumn(index.column()) ? Qt::AlignLeft : Qt::AlignRight;

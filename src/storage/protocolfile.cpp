@@ -1,19 +1,24 @@
 #include "protocolfile.h"
 
+#include "platform/foldersync.h"
+#include "protocol/celltext.h"
 #include "windows1252.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
-
-using namespace ProtocolColumn;
+#include <algorithm>
 
 namespace {
+
+constexpr QByteArrayView Utf8ByteOrderMark("\xEF\xBB\xBF");
+constexpr qint64 ChunkSize = 1 << 16;
 
 QByteArray lineOf(const QStringList& cells)
 {
     QByteArray line;
     for (const QString& cell : cells) {
-        line += cell.isEmpty() ? QByteArray(" ") : EncodeWindows1252(cell);
+        line += cell.isEmpty() ? QByteArray(" ") : EncodeWindows1252(BlankControlCharacters(cell));
         line += '\t';
     }
     line += "\r\n";
@@ -29,6 +34,8 @@ QStringList cellsOf(const ProtocolTable::Row& row)
 // gives an (empty) field of its own.
 QStringList splitFields(const QString& line)
 {
+    if (line.isEmpty())
+        return {};
     const QChar separator = line.contains(u'\t') ? u'\t' : u';';
     QStringList fields;
     if (line.startsWith(separator))
@@ -38,14 +45,17 @@ QStringList splitFields(const QString& line)
     return fields;
 }
 
-// The file's header line: "Platz" in front, or the fixed run headings behind, whatever a start list
-// has renamed in between.
+// The file's header line holds one of the protocol's headings as a field of its own, whatever a start
+// list has renamed and whatever another program put in quotes.
 bool isHeaderLine(const QStringList& fields)
 {
-    if (!fields.isEmpty() && fields.front() == u"Platz")
-        return true;
-    return fields.size() > Differenz && (fields[Lauf1] == u"Lauf" || fields[Lauf1] == u"Lauf1") &&
-           fields[Lauf2] == u"Lauf2" && fields[Zeit] == u"Zeit" && fields[Differenz] == u"Differenz";
+    static const QStringList headings = {QStringLiteral("Platz"),       QStringLiteral("Nr."),
+                                         QStringLiteral("Läufer"),      QStringLiteral("Ort"),
+                                         QStringLiteral("Vorgabezeit"), QStringLiteral("Lauf"),
+                                         QStringLiteral("Lauf1"),       QStringLiteral("Lauf2"),
+                                         QStringLiteral("Zeit"),        QStringLiteral("Differenz")};
+    return std::any_of(fields.begin(), fields.end(),
+                       [](QString field) { return headings.contains(field.remove(u'"').trimmed()); });
 }
 
 ProtocolTable::Row rowOf(const QStringList& fields)
@@ -56,15 +66,34 @@ ProtocolTable::Row rowOf(const QStringList& fields)
     return row;
 }
 
-QStringList linesOf(const QByteArray& bytes)
+// Hands every line of the device to take, as it is read: CR LF, LF or a lone CR ends a line, and a last
+// line without an end counts too. Stops as soon as take returns false.
+template <typename Take> void forEachLine(QIODevice& device, Take take)
 {
-    QString text = DecodeWindows1252(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast(); // the line end of the last line
-    return lines;
+    QByteArray line;
+    bool afterCarriageReturn = false;
+    for (QByteArray chunk = device.read(ChunkSize); !chunk.isEmpty(); chunk = device.read(ChunkSize)) {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < chunk.size(); ++i) {
+            const char byte = chunk[i];
+            if (byte != '\r' && byte != '\n')
+                continue;
+            const bool secondHalfOfCrLf = byte == '\n' && afterCarriageReturn && i == start && line.isEmpty();
+            afterCarriageReturn = byte == '\r';
+            line.append(chunk.constData() + start, i - start);
+            start = i + 1;
+            if (secondHalfOfCrLf)
+                continue;
+            if (!take(line))
+                return;
+            line.clear();
+        }
+        line.append(chunk.constData() + start, chunk.size() - start);
+        if (start < chunk.size())
+            afterCarriageReturn = false;
+    }
+    if (!line.isEmpty())
+        take(line);
 }
 
 } // namespace
@@ -76,7 +105,7 @@ void WriteProtocolText(const ProtocolTable& table, QIODevice& device)
         header.append(table.headerText(column));
     device.write(lineOf(header));
     for (int row = 0; row < table.rowCount(); ++row) {
-        if (!table.cell(row, Platz).isEmpty())
+        if (!table.cell(row, ProtocolColumn::Platz).isEmpty())
             device.write(lineOf(cellsOf(table.row(row))));
     }
 }
@@ -87,19 +116,39 @@ bool SaveProtocolText(const ProtocolTable& table, const QString& path)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     WriteProtocolText(table, file);
-    return file.commit();
+    if (!file.commit())
+        return false;
+    SyncFolder(QFileInfo(path).absolutePath());
+    return true;
 }
 
 QList<ProtocolTable::Row> ReadProtocolText(QIODevice& device)
 {
-    const QStringList lines = linesOf(device.readAll());
+    return *ReadProtocolText(device, NoRowLimit);
+}
+
+std::optional<QList<ProtocolTable::Row>> ReadProtocolText(QIODevice& device, qsizetype maxRows)
+{
     QList<ProtocolTable::Row> rows;
-    for (int index = 0; index < lines.size(); ++index) {
-        const QStringList fields = lines[index].isEmpty() ? QStringList() : splitFields(lines[index]);
-        if (index == 0 && isHeaderLine(fields))
-            continue;
+    bool firstLine = true;
+    bool tooMany = false;
+    forEachLine(device, [&](QByteArrayView bytes) {
+        const bool mayBeHeader = firstLine;
+        if (firstLine && bytes.startsWith(Utf8ByteOrderMark))
+            bytes = bytes.sliced(Utf8ByteOrderMark.size());
+        firstLine = false;
+        const QStringList fields = splitFields(DecodeWindows1252(bytes));
+        if (mayBeHeader && isHeaderLine(fields))
+            return true;
+        if (maxRows != NoRowLimit && rows.size() >= maxRows) {
+            tooMany = true;
+            return false;
+        }
         rows.append(rowOf(fields));
-    }
+        return true;
+    });
+    if (tooMany)
+        return std::nullopt;
     return rows;
 }
 

@@ -8,13 +8,20 @@
 class QIODevice;
 
 // The protocol file: Windows-1252, a TAB after every cell, a blank for an empty cell, CR LF;
-// the header line first; rows with an empty first cell are left out.
+// the header line first; rows with an empty first cell are left out; a control character in a
+// cell is written as a blank.
 void WriteProtocolText(const ProtocolTable& table, QIODevice& device);
-// Writes the whole file to a temporary file and renames it, so the old or the new file always survives.
+// Writes the whole file to a temporary file and renames it, so the old or the new file always
+// survives; then the folder too goes to the disk.
 bool SaveProtocolText(const ProtocolTable& table, const QString& path);
 
-// The data rows of a protocol file (TAB- or, without TABs, semicolon-separated); the file's header line
-// is skipped, every other line is a row.
+// Reading without a limit on the rows: the backup holds the race and is never cut.
+constexpr qsizetype NoRowLimit = -1;
+
+// The data rows of a protocol file (TAB- or, without TABs, semicolon-separated); a UTF-8 byte-order
+// mark is skipped, and so is the first line when it is a header line. Every other line is a row.
 QList<ProtocolTable::Row> ReadProtocolText(QIODevice& device);
+// Nothing when the file holds more than maxRows rows: reading stops at the first one too many.
+std::optional<QList<ProtocolTable::Row>> ReadProtocolText(QIODevice& device, qsizetype maxRows);
 // Nothing when the file can't be opened.
 std::optional<QList<ProtocolTable::Row>> LoadProtocolText(const QString& path);

@@ -5,7 +5,8 @@
 #include "protocol/raceprotocol.h"
 #include "protocolfile.h"
 
-#include <QFileInfo>
+#include <QFile>
+#include <QLocale>
 
 ProtocolFileCommands::ProtocolFileCommands(RaceProtocol& protocol, OperatorDialogs& dialogs,
                                            const ProgramFiles& files, RaceSettings& settings, QObject* parent)
@@ -15,6 +16,7 @@ ProtocolFileCommands::ProtocolFileCommands(RaceProtocol& protocol, OperatorDialo
     , m_files(files)
     , m_settings(settings)
     , m_kinds(FileKinds::fromMimeDatabase())
+    , m_backup(files.backupBesideProgram(), files.backupInUserData())
 {
 }
 
@@ -26,15 +28,15 @@ void ProtocolFileCommands::sbSaveClick()
         return;
     m_settings.filterInd = choice->kindIndex;
     // Kinds 1 to 3 are the exports; the text kind is the protocol file.
-    if (choice->kindIndex == 4)
-        SaveProtocolText(m_protocol.table(), choice->path);
+    if (choice->kindIndex == 4 && !SaveProtocolText(m_protocol.table(), choice->path))
+        m_dialogs.showError(QStringLiteral("Der Schreibfehler der Datei: ") + choice->path);
 }
 
 void ProtocolFileCommands::sbLoadClick()
 {
     const auto path = m_dialogs.askOpenFile(m_files.programDir, m_kinds.openFilter());
-    if (path && !load(*path))
-        m_dialogs.showError(QStringLiteral("Die Datei kann nicht gelesen werden: ") + *path);
+    if (path)
+        load(*path, MaxOpenedRows, QStringLiteral("Die Datei kann nicht gelesen werden: "));
 }
 
 void ProtocolFileCommands::sbCLSClick()
@@ -48,23 +50,41 @@ void ProtocolFileCommands::sbCLSClick()
 
 void ProtocolFileCommands::loadBackup()
 {
-    const QString path = m_files.BackupFilePath();
-    if (QFileInfo::exists(path) && !load(path))
-        m_dialogs.showError(QStringLiteral("Die Sicherungsdatei kann nicht gelesen werden: ") + path);
+    m_backup.removeLeftovers();
+    const QString path = m_backup.takeNewest();
+    if (!path.isEmpty())
+        load(path, NoRowLimit, QStringLiteral("Die Sicherungsdatei kann nicht gelesen werden: "));
 }
 
-bool ProtocolFileCommands::saveBackup() const
+void ProtocolFileCommands::saveBackup()
 {
-    return SaveProtocolText(m_protocol.table(), m_files.BackupFilePath());
+    const QString before = m_backup.path();
+    const BackupFile::Saved saved = m_backup.save(m_protocol.table());
+    if (saved == BackupFile::Saved::MovedToUserData)
+        m_dialogs.showInformation(
+            QStringLiteral("Die Sicherungsdatei kann nicht geschrieben werden:\n") + before +
+            QStringLiteral("\n\nDie Ergebnisse werden ab jetzt hier gesichert:\n") + m_backup.path());
+    else if (saved == BackupFile::Saved::Failed && !m_backupFailureShown)
+        m_dialogs.showError(QStringLiteral("Die Sicherungsdatei kann nicht geschrieben werden: ") +
+                            m_backup.path());
+    m_backupFailureShown = saved == BackupFile::Saved::Failed;
 }
 
-bool ProtocolFileCommands::load(const QString& path)
+void ProtocolFileCommands::load(const QString& path, qsizetype maxRows, const QString& unreadableMessage)
 {
-    auto rows = LoadProtocolText(path);
-    if (!rows)
-        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_dialogs.showError(unreadableMessage + path);
+        return;
+    }
+    auto rows = ReadProtocolText(file, maxRows);
+    if (!rows) {
+        m_dialogs.showError(QStringLiteral("Die Datei hat mehr als %1 Zeilen und wird nicht geöffnet: ")
+                                .arg(QLocale().toString(static_cast<qlonglong>(maxRows))) +
+                            path);
+        return;
+    }
     m_protocol.table().setRows(std::move(*rows));
     m_protocol.RankProtocol();
     Q_EMIT protocolReplaced();
-    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/programfiles.h"
+#include "backupfile.h"
 #include "filekinds.h"
 
 #include <QObject>
@@ -22,10 +23,16 @@ public:
     void sbLoadClick();
     void sbCLSClick();
 
-    // Reads the backup at start-up: a missing one leaves the protocol empty; one that exists but
+    // "Protokoll öffnen" refuses a file with more rows than this.
+    static constexpr qsizetype MaxOpenedRows = 100000;
+
+    // Reads the newer backup at start-up: a missing one leaves the protocol empty; one that exists but
     // can't be read is reported, so the operator knows before the next run rewrites it.
     void loadBackup();
-    bool saveBackup() const;
+    // Tells the operator once when the backup moves to the user's data folder, and once when it can't
+    // be written anywhere.
+    void saveBackup();
+    QString backupPath() const { return m_backup.path(); }
     const FileKinds& fileKinds() const { return m_kinds; }
 
 Q_SIGNALS:
@@ -33,11 +40,15 @@ Q_SIGNALS:
     void protocolReplaced();
 
 private:
-    bool load(const QString& path);
+    // Replaces the protocol with the file's rows; a file that can't be read or has more than maxRows
+    // rows is reported and leaves the protocol as it was.
+    void load(const QString& path, qsizetype maxRows, const QString& unreadableMessage);
 
     RaceProtocol& m_protocol;
     OperatorDialogs& m_dialogs;
     const ProgramFiles& m_files;
     RaceSettings& m_settings;
     FileKinds m_kinds;
+    BackupFile m_backup;
+    bool m_backupFailureShown = false;
 };

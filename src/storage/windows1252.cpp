@@ -1,8 +1,14 @@
 #include "windows1252.h"
 
+#include <QList>
+#include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 
 namespace {
+
+constexpr char16_t FirstMark = 0x0300; // no accent that joins a letter lies below it
 
 // 0x80–0x9F, where the code page differs from Latin-1; the five unused bytes keep their C1 code points.
 constexpr std::array<char16_t, 32> HighControlRange = {
@@ -10,7 +16,19 @@ constexpr std::array<char16_t, 32> HighControlRange = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char encodeOne(char16_t code)
+// Letters that no decomposition leads to a letter of the code page: strokes, bars, hooks, the dotless i.
+constexpr auto NearestLetters = std::to_array<std::pair<char16_t, char>>({
+    {u'Đ', 'D'}, {u'đ', 'd'}, {u'Ħ', 'H'}, {u'ħ', 'h'}, {u'ı', 'i'}, {u'Ł', 'L'}, {u'ł', 'l'}, {u'Ŋ', 'N'},
+    {u'ŋ', 'n'}, {u'Ŧ', 'T'}, {u'ŧ', 't'}, {u'ƀ', 'b'}, {u'Ɓ', 'B'}, {u'Ƈ', 'C'}, {u'ƈ', 'c'}, {u'Ɖ', 'D'},
+    {u'Ɗ', 'D'}, {u'Ƒ', 'F'}, {u'Ɠ', 'G'}, {u'Ɨ', 'I'}, {u'Ƙ', 'K'}, {u'ƙ', 'k'}, {u'ƚ', 'l'}, {u'Ɲ', 'N'},
+    {u'ƞ', 'n'}, {u'Ɵ', 'O'}, {u'Ƥ', 'P'}, {u'ƥ', 'p'}, {u'ƫ', 't'}, {u'Ƭ', 'T'}, {u'ƭ', 't'}, {u'Ʈ', 'T'},
+    {u'Ʋ', 'V'}, {u'Ƴ', 'Y'}, {u'ƴ', 'y'}, {u'Ƶ', 'Z'}, {u'ƶ', 'z'}, {u'Ǥ', 'G'}, {u'ǥ', 'g'}, {u'ȡ', 'd'},
+    {u'Ȥ', 'Z'}, {u'ȥ', 'z'}, {u'ȴ', 'l'}, {u'ȵ', 'n'}, {u'ȶ', 't'}, {u'ȷ', 'j'}, {u'Ⱥ', 'A'}, {u'Ȼ', 'C'},
+    {u'ȼ', 'c'}, {u'Ƚ', 'L'}, {u'Ⱦ', 'T'}, {u'Ɇ', 'E'}, {u'ɇ', 'e'}, {u'Ɉ', 'J'}, {u'ɉ', 'j'}, {u'Ɍ', 'R'},
+    {u'ɍ', 'r'}, {u'Ɏ', 'Y'}, {u'ɏ', 'y'}, {u'ɓ', 'b'}, {u'ɗ', 'd'}, {u'ɨ', 'i'},
+});
+
+std::optional<char> encodeExactly(char32_t code)
 {
     if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
         return static_cast<char>(code);
@@ -18,7 +36,44 @@ char encodeOne(char16_t code)
         if (HighControlRange[i] == code)
             return static_cast<char>(0x80 + i);
     }
-    return '?';
+    for (const auto& [letter, nearest] : NearestLetters) {
+        if (letter == code)
+            return nearest;
+    }
+    return std::nullopt;
+}
+
+// The character decomposed (compatibility form) without its accents: "ż" gives "z", "ﬁ" gives "fi", an
+// accent left over on its own gives nothing. "?" when a part is left that the code page can't hold.
+QByteArray encodeDecomposed(char32_t code)
+{
+    const QString decomposed = QString::fromUcs4(&code, 1).normalized(QString::NormalizationForm_KD);
+    QByteArray bytes;
+    for (const char32_t part : decomposed.toUcs4()) {
+        if (QChar::isMark(part))
+            continue;
+        const auto byte = encodeExactly(part);
+        if (!byte)
+            return QByteArray("?");
+        bytes.append(*byte);
+    }
+    return bytes;
+}
+
+void encodeInto(QByteArray& bytes, QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t code = text[i].unicode();
+        // A character outside the basic plane takes two UTF-16 units.
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (const auto byte = encodeExactly(code))
+            bytes.append(*byte);
+        else
+            bytes.append(encodeDecomposed(code));
+    }
 }
 
 } // namespace
@@ -27,13 +82,11 @@ QByteArray EncodeWindows1252(QStringView text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        // A character outside the basic plane takes two UTF-16 units but is one unmappable character.
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        bytes.append(c.isSurrogate() ? '?' : encodeOne(c.unicode()));
-    }
+    // Accents typed as marks of their own join their letter first ("e" and U+0301 make "é").
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= FirstMark; }))
+        encodeInto(bytes, text.toString().normalized(QString::NormalizationForm_C));
+    else
+        encodeInto(bytes, text);
     return bytes;
 }
 

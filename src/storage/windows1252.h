@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-// The program's 8-bit text encoding. Characters it can't hold become '?'.
+// The program's 8-bit text encoding. A character it can't hold is written as the nearest letter it
+// holds (the base letter of an accented one, "L" for "Ł"); "?" only where there is none.
 QByteArray EncodeWindows1252(QStringView text);
 QString DecodeWindows1252(QByteArrayView bytes);

@@ -1,8 +1,13 @@
 #include "app/programfiles.h"
 #include "backupprotocols.h"
+#include "immutablepath.h"
+#include "storage/backupfile.h"
 #include "storage/protocolfile.h"
+#include "syncedfolders.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -31,6 +36,35 @@ QByteArray fileContents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+const QString BackupName = u"Quendrel-Sicherungsdatei.txt"_s;
+
+// A program folder and a user data folder (not yet made), each with its place for the backup.
+struct BackupPlaces
+{
+    QTemporaryDir root;
+    QString programDir = root.filePath(u"program"_s);
+    QString besideProgram = programDir + u'/' + BackupName;
+    QString inUserData = root.filePath(u"data/"_s + BackupName);
+
+    BackupPlaces() { QDir().mkpath(programDir); }
+    void write(const QString& path, int version) const
+    {
+        ProtocolTable table;
+        fillBackupProtocol(table, version);
+        QDir().mkpath(QFileInfo(path).path());
+        if (!SaveProtocolText(table, path))
+            qFatal("cannot write %s", qPrintable(path));
+    }
+};
+
+const ProtocolTable& protocol(int version)
+{
+    static ProtocolTable versions[2];
+    if (versions[version].rowCount() == 1)
+        fillBackupProtocol(versions[version], version);
+    return versions[version];
+}
+
 } // namespace
 
 class TestBackup : public QObject
@@ -51,8 +85,12 @@ private Q_SLOTS:
             QProcess writer;
             writer.start(QStringLiteral(QUENDREL_BACKUP_WRITER), {u"loop"_s, path});
             QVERIFY(writer.waitForStarted());
-            if (kill == 0) // the writer really gets through whole writes
-                QTRY_COMPARE_WITH_TIMEOUT(fileContents(path) == versions[1], true, 20000);
+            // The writer really gets through whole writes. It goes on rewriting the file, so what is
+            // waited on is that the newer version was seen once.
+            bool newerSeen = false;
+            const auto seeNewer = [&] { return newerSeen = newerSeen || fileContents(path) == versions[1]; };
+            if (kill == 0)
+                QTRY_VERIFY_WITH_TIMEOUT(seeNewer(), 20000);
             QTest::qWait(static_cast<int>(random.bounded(20, 150)));
             ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
             QVERIFY(writer.waitForFinished());
@@ -60,6 +98,138 @@ private Q_SLOTS:
             QVERIFY2(left == versions[0] || left == versions[1],
                      qPrintable(u"torn file of %1 bytes after kill %2"_s.arg(left.size()).arg(kill)));
         }
+        // Whatever the killed writes left beside the backup goes at the next start.
+        BackupFile(path, folder.filePath(u"data/"_s + BackupName)).removeLeftovers();
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{BackupName});
+    }
+
+    void leftoversOfOurOwnBackupAreRemoved()
+    {
+        BackupPlaces places;
+        places.write(places.besideProgram, 0);
+        places.write(places.inUserData, 1);
+        const QStringList leftovers = {BackupName + u".Ab12Cd"_s, BackupName + u".zzzzzz"_s};
+        const QStringList others = {BackupName + u".Ab12C"_s,  BackupName + u".Ab12Cde"_s,
+                                    BackupName + u".Ab-2Cd"_s, u"Quendrel-Sicherungsdatei.txt~"_s,
+                                    u"Anderes.txt.Ab12Cd"_s,   u"x"_s + BackupName + u".Ab12Cd"_s};
+        for (const QString& folder : {places.programDir, places.root.filePath(u"data"_s)}) {
+            for (const QString& name : leftovers + others)
+                QVERIFY(QFile(folder + u'/' + name).open(QIODevice::WriteOnly));
+            QDir(folder).mkdir(BackupName + u".Dir123"_s); // a folder is never ours
+        }
+        BackupFile(places.besideProgram, places.inUserData).removeLeftovers();
+        for (const QString& folder : {places.programDir, places.root.filePath(u"data"_s)}) {
+            QStringList expected = others + QStringList{BackupName, BackupName + u".Dir123"_s};
+            expected.sort();
+            QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+            left.sort();
+            QCOMPARE(left, expected);
+        }
+        QCOMPARE(fileContents(places.besideProgram), bytesOf(0));
+    }
+
+    void folderGoesToDiskAfterTheRename()
+    {
+        QTemporaryDir folder;
+        SyncedFolders().clear();
+        QVERIFY(SaveProtocolText(protocol(0), folder.filePath(BackupName)));
+        QCOMPARE(SyncedFolders(), QStringList{QFileInfo(folder.path()).canonicalFilePath()});
+        // No write, no sync.
+        QVERIFY(!SaveProtocolText(protocol(0), folder.filePath(u"no/such/folder.txt"_s)));
+        QCOMPARE(SyncedFolders().size(), 1);
+    }
+
+    void backupThatCantBeReplacedMovesToTheUserData()
+    {
+        BackupPlaces places;
+        SKIP_WITHOUT_IMMUTABLE_FILES(places.programDir);
+        places.write(places.besideProgram, 0);
+        const ImmutablePath locked(places.besideProgram);
+        QVERIFY(locked.isSet());
+        BackupFile backup(places.besideProgram, places.inUserData);
+        QCOMPARE(backup.takeNewest(), places.besideProgram);
+        QCOMPARE(backup.save(protocol(1)), BackupFile::Saved::MovedToUserData);
+        QCOMPARE(backup.path(), places.inUserData);
+        QCOMPARE(fileContents(places.inUserData), bytesOf(1));
+        QCOMPARE(fileContents(places.besideProgram), bytesOf(0));
+        QCOMPARE(QDir(places.programDir).entryList(QDir::Files | QDir::Hidden), QStringList{BackupName});
+        // From then on it is written there, as any backup is.
+        QCOMPARE(backup.save(protocol(0)), BackupFile::Saved::Here);
+        QCOMPARE(fileContents(places.inUserData), bytesOf(0));
+    }
+
+    void readOnlyProgramFolder()
+    {
+        BackupPlaces places;
+        SKIP_WITHOUT_IMMUTABLE_FILES(places.programDir);
+        {
+            const ImmutablePath locked(places.programDir);
+            QVERIFY(locked.isSet());
+            // An installed program without a backup beside it: the user's data folder holds the backup.
+            BackupFile installed(places.besideProgram, places.inUserData);
+            QCOMPARE(installed.path(), places.inUserData);
+            QCOMPARE(installed.takeNewest(), QString());
+            QCOMPARE(installed.save(protocol(0)), BackupFile::Saved::Here);
+            QCOMPARE(fileContents(places.inUserData), bytesOf(0));
+        }
+        QFile::remove(places.inUserData);
+        places.write(places.besideProgram, 0);
+        const ImmutablePath locked(places.programDir);
+        BackupFile backup(places.besideProgram, places.inUserData);
+        QCOMPARE(backup.takeNewest(), places.besideProgram);
+        QCOMPARE(backup.save(protocol(1)), BackupFile::Saved::MovedToUserData);
+        QCOMPARE(fileContents(places.inUserData), bytesOf(1));
+    }
+
+    void nowhereToWrite()
+    {
+        BackupPlaces places;
+        SKIP_WITHOUT_IMMUTABLE_FILES(places.programDir);
+        places.write(places.besideProgram, 0);
+        QDir().mkpath(places.root.filePath(u"data"_s));
+        const ImmutablePath lockedFile(places.besideProgram);
+        const ImmutablePath lockedData(places.root.filePath(u"data"_s));
+        BackupFile backup(places.besideProgram, places.inUserData);
+        QCOMPARE(backup.save(protocol(1)), BackupFile::Saved::Failed);
+        QCOMPARE(backup.save(protocol(1)), BackupFile::Saved::Failed);
+        QCOMPARE(fileContents(places.besideProgram), bytesOf(0));
+    }
+
+    void theNewerBackupIsRead_data()
+    {
+        QTest::addColumn<int>("besideAge"); // seconds old; -1: none
+        QTest::addColumn<int>("userDataAge");
+        QTest::addColumn<QString>("read"); // "beside", "data" or nothing
+        QTest::newRow("none") << -1 << -1 << QString();
+        QTest::newRow("only beside the program") << 60 << -1 << u"beside"_s;
+        QTest::newRow("only in the user's data") << -1 << 60 << u"data"_s;
+        QTest::newRow("beside the program newer") << 60 << 120 << u"beside"_s;
+        QTest::newRow("user's data newer") << 120 << 60 << u"data"_s;
+    }
+    void theNewerBackupIsRead()
+    {
+        QFETCH(int, besideAge);
+        QFETCH(int, userDataAge);
+        QFETCH(QString, read);
+        BackupPlaces places;
+        const QDateTime now = QDateTime::currentDateTime();
+        const auto place = [&](const QString& path, int age) {
+            if (age < 0)
+                return;
+            places.write(path, 0);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(now.addSecs(-age), QFileDevice::FileModificationTime));
+        };
+        place(places.besideProgram, besideAge);
+        place(places.inUserData, userDataAge);
+        BackupFile backup(places.besideProgram, places.inUserData);
+        const QString expected = read.isEmpty()        ? QString()
+                                 : read == u"beside"_s ? places.besideProgram
+                                                       : places.inUserData;
+        QCOMPARE(backup.takeNewest(), expected);
+        // The one read is the one rewritten.
+        QCOMPARE(backup.path(), read == u"data"_s ? places.inUserData : places.besideProgram);
     }
 
     void backupBesideTheProgramUnlessItCantBeWritten()
@@ -68,10 +238,9 @@ private Q_SLOTS:
         ProgramFiles files{root.path(), u"quendrel"_s, root.filePath(u"data"_s), QString()};
         const QString name = QCoreApplication::applicationName() + u"-Sicherungsdatei.txt"_s;
         QCOMPARE(files.BackupFilePath(), root.filePath(name));
-        // A folder this process may not write (as root every existing folder is writable).
+        // A folder this process may not write.
         files.programDir = root.filePath(u"not-there"_s);
         QCOMPARE(files.BackupFilePath(), root.filePath(u"data/"_s + name));
-        QVERIFY(QFileInfo(root.filePath(u"data"_s)).isDir());
     }
 
     void failingDeviceKeepsTheOlderFile()

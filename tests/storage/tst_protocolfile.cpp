@@ -1,3 +1,4 @@
+#include "display/displaytexts.h"
 #include "protocol/raceprotocol.h"
 #include "storage/filekinds.h"
 #include "storage/protocolfile.h"
@@ -102,6 +103,24 @@ private Q_SLOTS:
             << QByteArray(
                    "Platz\tStartnr.\tName\tVerein\tHandicap\tLauf1\tLauf2\tZeit\tDifferenz\t\r\n1.\t3\r\n")
             << QList<QStringList>{{u"1."_s, u"3"_s}};
+        QTest::newRow("a header that starts with another heading")
+            << QByteArray("Rang\tNr.\tName\t\r\n1.\t3\r\n") << QList<QStringList>{{u"1."_s, u"3"_s}};
+        QTest::newRow("a header behind a byte-order mark")
+            << QByteArray("\xEF\xBB\xBFPlatz\tNr.\t\r\n1.\t3\r\n") << QList<QStringList>{{u"1."_s, u"3"_s}};
+        QTest::newRow("a byte-order mark in front of a runner") << QByteArray("\xEF\xBB\xBF"
+                                                                              "1.\t3\r\n")
+                                                                << QList<QStringList>{{u"1."_s, u"3"_s}};
+        QTest::newRow("a header in quotes")
+            << QByteArray("\"Rang\";\"Nr.\";\"Name\"\r\n1.;3\r\n") << QList<QStringList>{{u"1."_s, u"3"_s}};
+        QTest::newRow("a first runner called Nr. 5 is no header")
+            << QByteArray("1.\tNr. 5\tZeitler\r\n")
+            << QList<QStringList>{{u"1."_s, u"Nr. 5"_s, u"Zeitler"_s}};
+        QTest::newRow("CR LF split between two reads")
+            << QByteArray(65535, 'x') + "\r\n2.\t8\r\n"
+            << QList<QStringList>{{QString(65535, u'x')}, {u"2."_s, u"8"_s}};
+        QTest::newRow("CR alone ends a line")
+            << QByteArray("1.\t7\r2.\t8\r\r\n3.\t9\r")
+            << QList<QStringList>{{u"1."_s, u"7"_s}, {u"2."_s, u"8"_s}, {}, {u"3."_s, u"9"_s}};
         QTest::newRow("only the first line can be the header")
             << QByteArray("1.\t3\r\nPlatz\tNr.\r\n")
             << QList<QStringList>{{u"1."_s, u"3"_s}, {u"Platz"_s, u"Nr."_s}};
@@ -166,6 +185,107 @@ private Q_SLOTS:
         QVERIFY(SaveProtocolText(protocol.table(), path));
         QCOMPARE(LoadProtocolText(path)->size(), 1);
         QVERIFY(!SaveProtocolText(protocol.table(), folder.filePath(u"no/such/folder.txt"_s)));
+    }
+
+    // A TAB or line end pasted into a cell would split its row or shift its columns in the file.
+    void controlCharactersAreWrittenAsBlanks()
+    {
+        ProtocolTable table;
+        table.setHeaderText(Laeufer, u"Läufer\t"_s);
+        table.setRows({{u"1."_s, u"7\r\n"_s, u"Anna\tGröß\nl"_s, u"\x01Lofer\x7F"_s, u"45,00"_s, u"44,50"_s,
+                        u"-\u0085"_s, u"\t"_s, u"0,50"_s}});
+        const QByteArray file = written(table);
+        QCOMPARE(file,
+                 QByteArray("Platz\tNr.\tL\xE4ufer \tOrt\tVorgabezeit\tLauf1\tLauf2\tZeit\tDifferenz\t\r\n"
+                            "1.\t7  \tAnna Gr\xF6\xDF l\t Lofer \t45,00\t44,50\t- \t \t0,50\t\r\n"));
+        const QList<ProtocolTable::Row> back = read(file);
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(back[0][Differenz], u"0,50"_s);
+    }
+
+    void bestFitEncoding_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("Polish") << u"Łukasz Żółć"_s << QByteArray("Lukasz Z\xF3lc");
+        QTest::newRow("Croatian") << u"Đorđe Šimić"_s << QByteArray("Dorde \x8Aimic");
+        QTest::newRow("Czech") << u"Dvořák Ůhel"_s << QByteArray("Dvor\xE1k Uhel");
+        QTest::newRow("Romanian and Hungarian") << u"Țărănuș Erdős"_s << QByteArray("Taranus Erdos");
+        QTest::newRow("Turkish") << u"Işık Ğ"_s << QByteArray("Isik G");
+        QTest::newRow("Maltese and Sami") << u"Ħal Ŧ ŧ ħ"_s << QByteArray("Hal T t h");
+        QTest::newRow("letters of the code page stay")
+            << u"ØæœŒšŽÿ€"_s << QByteArray("\xD8\xE6\x9C\x8C\x9A\x8E\xFF\x80");
+        QTest::newRow("accent typed as a mark of its own")
+            << u"Rene\u0301 q\u0303"_s << QByteArray("Ren\xE9 q");
+        QTest::newRow("ligature and compatibility forms") << u"ﬁ①Ａ𝐀"_s << QByteArray("fi1AA");
+        QTest::newRow("no letter to write") << u"Ωλ😀✓"_s << QByteArray("????");
+    }
+    void bestFitEncoding()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(EncodeWindows1252(text), bytes);
+    }
+
+    void rowLimit_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("rows"); // -1: refused
+        QTest::newRow("as many rows as allowed, behind a header") << QByteArray("Platz\r\n\r\n\r\n\r\n") << 3;
+        QTest::newRow("one row too many") << QByteArray("\r\n\r\n\r\n\r\n") << -1;
+        QTest::newRow("the last line without its end counts") << QByteArray("1.\r\n2.\r\n3.\r\n4.") << -1;
+    }
+    void rowLimit()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, rows);
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::ReadOnly);
+        const auto got = ReadProtocolText(buffer, 3);
+        QCOMPARE(got ? int(got->size()) : -1, rows);
+    }
+
+    // A huge file is refused once it passes the limit, not after it has been read whole.
+    void rowLimitStopsReadingEarly()
+    {
+        QByteArray emptyLines;
+        emptyLines.fill('\n', 10'000'000);
+        QBuffer buffer(&emptyLines);
+        buffer.open(QIODevice::ReadOnly);
+        QVERIFY(!ReadProtocolText(buffer, 100'000));
+        QVERIFY2(buffer.pos() < 1'000'000, qPrintable(QString::number(buffer.pos())));
+        // Without a limit (the backup) every row is read.
+        QByteArray backup;
+        backup.fill('\n', 150'000);
+        QBuffer backupBuffer(&backup);
+        backupBuffer.open(QIODevice::ReadOnly);
+        QCOMPARE(ReadProtocolText(backupBuffer).size(), 150'000);
+    }
+
+    // A line of junk is kept whole, but only its start is shown.
+    void longCellShownCutKeptWhole()
+    {
+        const QString junk = QString(1 << 20, u'x');
+        RaceProtocol protocol;
+        protocol.table().setRows(
+            read("1.\t7\t" + junk.toLatin1() + "\tLofer\t45,00\t44,00\t-\t44,00\t1,00\r\n"));
+        protocol.RankProtocol();
+        const ProtocolTable& table = protocol.table();
+        const QString shown = table.data(table.index(0, Laeufer)).toString();
+        QCOMPARE(shown.size(), 200);
+        QVERIFY(shown.endsWith(u'…'));
+        QCOMPARE(table.data(table.index(0, Laeufer), Qt::EditRole).toString(), junk);
+        QCOMPARE(table.cell(0, Laeufer), junk);
+        QVERIFY(written(table).contains(QByteArray("\t" + junk.toLatin1() + "\t")));
+
+        const DisplayTexts texts =
+            DisplayTexts::of(junk, junk, protocol.BestName(), protocol.BestTime(), table);
+        QCOMPARE(protocol.BestName(), junk);
+        for (const QString& text :
+             {texts.window1.title, texts.window1.nameCurrent, texts.window1.nameBest, texts.window2.title,
+              texts.window2.nameCurrent, texts.window2.best, texts.window3.title, texts.window3.rows[0][1]})
+            QVERIFY2(text.size() < 250, qPrintable(QString::number(text.size())));
+        QVERIFY(texts.window3.rows[0][1].startsWith(u"xxx"_s));
     }
 
     void fileKindsAndExportName()

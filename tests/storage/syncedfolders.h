@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QStringList>
+
+// The folders this process has synced to the disk, in order: a test binary that links
+// syncedfolders.cpp sees every fsync() of the process, its libraries' included.
+QStringList& SyncedFolders();
