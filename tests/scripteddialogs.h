@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/operatordialogs.h"
+#include "ui/operatordialogs.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "headerstrip.h"
 
 #include "timing/racecolours.h"
-#include "widgetstyle.h"
+#include "ui/widgetstyle.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "platform/seriallineports.h"
 #include "platform/steadyticksource.h"
-#include "programfiles.h"
+#include "settings/programfiles.h"
 #include "qttranslations.h"
 #include "tformmain.h"
 

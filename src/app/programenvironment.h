@@ -1,6 +1,6 @@
 #pragma once
 
-#include "programfiles.h"
+#include "settings/programfiles.h"
 
 class LinePorts;
 class OperatorDialogs;

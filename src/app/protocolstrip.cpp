@@ -1,6 +1,6 @@
 #include "protocolstrip.h"
 
-#include "widgetstyle.h"
+#include "ui/widgetstyle.h"
 
 #include <QLabel>
 #include <QStyle>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "operatordialogs.h"
+#include "ui/operatordialogs.h"
 #include "programenvironment.h"
 #include "protocol/raceprotocol.h"
 #include "racecommands.h"
-#include "racesettings.h"
-#include "settingsstore.h"
+#include "settings/racesettings.h"
+#include "settings/settingsstore.h"
 #include "timing/barrierports.h"
 #include "timing/countdownsound.h"
 #include "timing/lightbarriers.h"

@@ -5,7 +5,7 @@
 #include "timing/commandbutton.h"
 #include "timing/led.h"
 #include "timing/racecolours.h"
-#include "widgetstyle.h"
+#include "ui/widgetstyle.h"
 
 #include <QAction>
 #include <QComboBox>

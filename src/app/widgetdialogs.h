@@ -1,6 +1,6 @@
 #pragma once
 
-#include "operatordialogs.h"
+#include "ui/operatordialogs.h"
 
 class TFDlgYesNo;
 

@@ -1,6 +1,6 @@
 #include "tformmonitor1.h"
 
-#include "app/widgetstyle.h"
+#include "ui/widgetstyle.h"
 #include "displaylayout.h"
 #include "label3d.h"
 #include "logo.h"

@@ -1,6 +1,6 @@
 #include "protocolgrid.h"
 
-#include "app/widgetstyle.h"
+#include "ui/widgetstyle.h"
 #include "columnlayout.h"
 #include "protocolcelldelegate.h"
 #include "protocoltable.h"

@@ -1,7 +1,7 @@
 #include "protocolfilecommands.h"
 
-#include "app/operatordialogs.h"
-#include "app/racesettings.h"
+#include "ui/operatordialogs.h"
+#include "settings/racesettings.h"
 #include "protocol/raceprotocol.h"
 #include "protocolfile.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/programfiles.h"
+#include "settings/programfiles.h"
 #include "backupfile.h"
 #include "filekinds.h"
 

@@ -1,6 +1,6 @@
 #include "clockpanel.h"
 
-#include "app/widgetstyle.h"
+#include "ui/widgetstyle.h"
 #include "racecolours.h"
 #include "sevensegmentdigit.h"
 

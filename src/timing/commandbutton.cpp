@@ -1,6 +1,6 @@
 #include "commandbutton.h"
 
-#include "app/widgetstyle.h"
+#include "ui/widgetstyle.h"
 
 #include <QAction>
 #include <QApplication>
