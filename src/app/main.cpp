@@ -1,7 +1,7 @@
 #include "platform/seriallineports.h"
 #include "platform/steadyticksource.h"
-#include "settings/programfiles.h"
 #include "qttranslations.h"
+#include "settings/programfiles.h"
 #include "tformmain.h"
 
 #include <QApplication>

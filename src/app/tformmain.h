@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/operatordialogs.h"
 #include "programenvironment.h"
 #include "protocol/raceprotocol.h"
 #include "racecommands.h"
@@ -10,6 +9,7 @@
 #include "timing/countdownsound.h"
 #include "timing/lightbarriers.h"
 #include "timing/raceclock.h"
+#include "ui/operatordialogs.h"
 
 #include <QMainWindow>
 #include <QTimer>

@@ -1,9 +1,9 @@
 #include "tformmonitor1.h"
 
-#include "ui/widgetstyle.h"
 #include "displaylayout.h"
 #include "label3d.h"
 #include "logo.h"
+#include "ui/widgetstyle.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,12 +1,12 @@
 #include "tformmonitor2.h"
 
-#include "ui/widgetstyle.h"
 #include "displaylayout.h"
 #include "label3d.h"
 #include "logo.h"
 #include "timing/digitrowview.h"
 #include "timing/racecolours.h"
 #include "timing/sevensegmentdigit.h"
+#include "ui/widgetstyle.h"
 
 #include <QLabel>
 

@@ -1,11 +1,11 @@
 #include "tformmonitor3.h"
 
-#include "ui/widgetstyle.h"
 #include "displaylayout.h"
 #include "label3d.h"
 #include "logo.h"
 #include "timing/digitrowview.h"
 #include "toptendelegate.h"
+#include "ui/widgetstyle.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "protocolgrid.h"
 
-#include "ui/widgetstyle.h"
 #include "columnlayout.h"
 #include "protocolcelldelegate.h"
 #include "protocoltable.h"
+#include "ui/widgetstyle.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

@@ -1,9 +1,9 @@
 #include "protocolfilecommands.h"
 
-#include "ui/operatordialogs.h"
-#include "settings/racesettings.h"
 #include "protocol/raceprotocol.h"
 #include "protocolfile.h"
+#include "settings/racesettings.h"
+#include "ui/operatordialogs.h"
 
 #include <QFile>
 #include <QLocale>

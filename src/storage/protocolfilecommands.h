@@ -1,8 +1,8 @@
 #pragma once
 
-#include "settings/programfiles.h"
 #include "backupfile.h"
 #include "filekinds.h"
+#include "settings/programfiles.h"
 
 #include <QObject>
 

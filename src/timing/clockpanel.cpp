@@ -1,8 +1,8 @@
 #include "clockpanel.h"
 
-#include "ui/widgetstyle.h"
 #include "racecolours.h"
 #include "sevensegmentdigit.h"
+#include "ui/widgetstyle.h"
 
 #include <QLabel>
 

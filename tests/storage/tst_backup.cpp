@@ -1,6 +1,6 @@
-#include "settings/programfiles.h"
 #include "backupprotocols.h"
 #include "immutablepath.h"
+#include "settings/programfiles.h"
 #include "storage/backupfile.h"
 #include "storage/protocolfile.h"
 #include "syncedfolders.h"
