@@ -19,7 +19,7 @@ void removeTemporaryCopies(const QString& backupPath)
 {
     const QFileInfo backup(backupPath);
     const QRegularExpression temporaryName(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(backup.fileName()) + u"\\.[A-Za-z0-9]{6}"));
+        QRegularExpression::escape(backup.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
     QDir folder = backup.absoluteDir();
     const QStringList files = folder.entryList({backup.fileName() + u".*"}, QDir::Files | QDir::Hidden);
     for (const QString& name : files) {
