@@ -11,8 +11,8 @@ struct ProgramFiles
     QString baseName; // the program file's name without extension
     QString userDataDir;
     QString settingsFile;
-    QString documentsDir; // where "Datei in MS Word" saves
-    QString tempDir;      // where "Datei in MS Excel" puts the workbook the user saves
+    QString documentsDir{}; // where "Datei in MS Word" saves
+    QString tempDir{};      // where "Datei in MS Excel" puts the workbook the user saves
 
     static ProgramFiles forThisProgram();
 
