@@ -58,9 +58,10 @@ void ExportCommands::sbExcelClick()
         const BusyCursor busy;
         written = WriteProtocolWorkbook(m_protocol.table(), m_protocol.runCount(), path);
     }
-    if (!written)
-        return reportWriteError(path);
-    open(path);
+    if (written)
+        open(path);
+    else
+        reportWriteError(path);
 }
 
 void ExportCommands::sbWordClick()
@@ -74,8 +75,10 @@ void ExportCommands::sbHTMLClick(int tag)
 {
     const QString path = pagePath();
     const QByteArray written = page();
-    if (!WriteProtocolHtml(written, path))
-        return reportWriteError(path);
+    if (!WriteProtocolHtml(written, path)) {
+        reportWriteError(path); // an older page of that name is neither opened nor printed
+        return;
+    }
     if (tag == PrintPage)
         print(written);
     else

@@ -17,7 +17,7 @@ const char* const DocumentPart = "word/document.xml";
 // The width of an A4 page's text between margins of 2 cm, in twentieths of a point, shared by the
 // columns by how much they hold.
 constexpr int TextWidth = 9638;
-constexpr std::array<int, Count> ColumnShares{8, 7, 22, 18, 12, 11, 11, 11, 11};
+constexpr std::array<int, Count> ColumnShares{7, 6, 19, 15, 16, 10, 10, 10, 13};
 
 QByteArray text(const QString& content)
 {

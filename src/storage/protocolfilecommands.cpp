@@ -31,7 +31,7 @@ void ProtocolFileCommands::sbSaveClick()
         return;
     m_settings.filterInd = choice->kindIndex;
     // Kinds 1 to 3 are the exports; the text kind is the protocol file.
-    if (choice->kindIndex != 4)
+    if (choice->kindIndex >= 1 && choice->kindIndex <= 3)
         m_exports.saveAs(choice->kindIndex, choice->path);
     else if (!SaveProtocolText(m_protocol.table(), choice->path))
         m_dialogs.showError(QStringLiteral("Der Schreibfehler der Datei: ") + choice->path);

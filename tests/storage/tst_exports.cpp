@@ -264,6 +264,20 @@ private Q_SLOTS:
         }
     }
 
+    // A cell longer than a sheet cell holds is cut to what it holds; the workbook is still written.
+    void workbookCutsOverlongCells()
+    {
+        ProtocolTable table;
+        fillOneRunner(table);
+        table.setCell(0, Ort, QString(40000, u'ö'));
+        const QString path = m_dir.filePath(u"long.xlsx"_s);
+        QVERIFY(WriteProtocolWorkbook(table, 2, path));
+        const Sheet sheet = readSheet(path);
+        QCOMPARE(sheet.rows[1][Ort], QString(32767, u'ö'));
+        QCOMPARE(sheet.rows[1][Laeufer], u"Anna Größl"_s);
+        QVERIFY(sheet.columnWidths[Ort] >= 255 && sheet.columnWidths[Ort] < 256); // the widest a column gets
+    }
+
     // The template's parts all come along, the body begins with the title line, an empty line and the
     // table; the template itself stays as it was.
     void documentReadsBack()
