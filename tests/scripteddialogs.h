@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 // Dialogs answered in advance: every question and message is recorded, answers are taken in order.
 class ScriptedDialogs final : public OperatorDialogs
@@ -12,10 +13,13 @@ public:
     QList<bool> yesNoAnswers;
     QList<std::optional<SaveChoice>> saveAnswers;
     QList<std::optional<QString>> openAnswers;
+    // Sets the printer up as the user would in the print dialog; none: the user cancels.
+    std::function<void(QPrinter&)> printerAnswer;
 
     QStringList questions;
     QStringList messages;
     QList<int> offeredKindIndexes;
+    int printDialogs = 0;
 
     bool askYesNo(const QString& question) override
     {
@@ -34,4 +38,11 @@ public:
     }
     void showInformation(const QString& text) override { messages.append(text); }
     void showError(const QString& text) override { messages.append(text); }
+    bool askPrinter(QPrinter& printer) override
+    {
+        ++printDialogs;
+        if (printerAnswer)
+            printerAnswer(printer);
+        return bool(printerAnswer);
+    }
 };

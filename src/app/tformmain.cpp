@@ -4,6 +4,7 @@
 #include "headerstrip.h"
 #include "protocol/protocolgrid.h"
 #include "protocolstrip.h"
+#include "storage/exportcommands.h"
 #include "storage/protocolfilecommands.h"
 #include "timing/barrierleds.h"
 #include "timing/clockpanel.h"
@@ -61,7 +62,12 @@ TFormMain::TFormMain(const ProgramEnvironment& environment, QWidget* parent)
         addCommand(QStringLiteral("mElimineren"), QStringLiteral("Elimineren"), Qt::Key_F11)};
     addCommand(QStringLiteral("mHelp"), QStringLiteral("Help"), Qt::Key_F1);
     buildWindow();
-    m_fileCommands = new ProtocolFileCommands(m_protocol, *m_dialogs, m_files, m_settings, this);
+    m_exports =
+        new ExportCommands(m_protocol, *m_dialogs, m_files,
+                           {[this] { return m_timing->eZeile->text(); },
+                            [this] { return QFileInfo(m_fileCommands->backupPath()).absolutePath(); }},
+                           this);
+    m_fileCommands = new ProtocolFileCommands(m_protocol, *m_dialogs, m_files, m_settings, *m_exports, this);
     connectCommands();
     connectBarriers();
     FormCreate();
@@ -217,6 +223,12 @@ void TFormMain::connectCommands()
     connect(m_strip->sbSave, &QToolButton::clicked, m_fileCommands, &ProtocolFileCommands::sbSaveClick);
     connect(m_strip->sbLoad, &QToolButton::clicked, m_fileCommands, &ProtocolFileCommands::sbLoadClick);
     connect(m_strip->sbCLS, &QToolButton::clicked, m_fileCommands, &ProtocolFileCommands::sbCLSClick);
+    connect(m_strip->sbExcel, &QToolButton::clicked, m_exports, &ExportCommands::sbExcelClick);
+    connect(m_strip->sbWord, &QToolButton::clicked, m_exports, &ExportCommands::sbWordClick);
+    connect(m_strip->sbHTML, &QToolButton::clicked, m_exports,
+            [this] { m_exports->sbHTMLClick(ExportCommands::OpenPage); });
+    connect(m_strip->sbPrint, &QToolButton::clicked, m_exports,
+            [this] { m_exports->sbHTMLClick(ExportCommands::PrintPage); });
     connect(m_fileCommands, &ProtocolFileCommands::protocolReplaced, this, [this] {
         FormResize();
         UpdateProtocolCommands();
@@ -318,6 +330,11 @@ void TFormMain::UpdateProtocolCommands()
     m_strip->sbSave->setEnabled(places);
     m_strip->sbCLS->setEnabled(places);
     m_strip->sbLoad->setEnabled(true);
+    m_strip->sbPrint->setEnabled(places);
+    m_strip->sbExcel->setEnabled(places);
+    m_strip->sbHTML->setEnabled(places);
+    // The document is made from the template beside the program.
+    m_strip->sbWord->setEnabled(places && m_exports->templateExists());
 }
 
 void TFormMain::ShowTime(int which, RaceTime time)

@@ -16,6 +16,7 @@
 #include <memory>
 
 class AudienceDisplays;
+class ExportCommands;
 class HeaderStrip;
 class ProtocolFileCommands;
 class ProtocolGrid;
@@ -101,6 +102,7 @@ private:
     ProtocolStrip* m_strip = nullptr;
     ProtocolGrid* m_grid = nullptr;
     ProtocolFileCommands* m_fileCommands = nullptr;
+    ExportCommands* m_exports = nullptr;
     std::unique_ptr<AudienceDisplays> m_displays;
     QTimer m_timerDate;
     bool m_shutDown = false;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 
 WidgetDialogs::WidgetDialogs(QWidget* mainWindow)
     : m_mainWindow(mainWindow)
@@ -56,4 +57,10 @@ void WidgetDialogs::showInformation(const QString& text)
 void WidgetDialogs::showError(const QString& text)
 {
     QMessageBox::critical(m_mainWindow, QApplication::applicationName(), text);
+}
+
+bool WidgetDialogs::askPrinter(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, m_mainWindow);
+    return dialog.exec() == QDialog::Accepted;
 }

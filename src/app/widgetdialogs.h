@@ -16,6 +16,7 @@ public:
     std::optional<QString> askOpenFile(const QString& folder, const QString& filter) override;
     void showInformation(const QString& text) override;
     void showError(const QString& text) override;
+    bool askPrinter(QPrinter& printer) override;
 
 private:
     QWidget* m_mainWindow;

@@ -4,6 +4,7 @@
 #include "storage/backupfile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -12,7 +13,9 @@ ProgramFiles ProgramFiles::forThisProgram()
     return {QCoreApplication::applicationDirPath(),
             QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-            SettingsStore::defaultFilePath()};
+            SettingsStore::defaultFilePath(),
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+            QDir::tempPath()};
 }
 
 QString ProgramFiles::BackupFilePath() const

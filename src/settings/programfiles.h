@@ -3,13 +3,16 @@
 #include <QString>
 
 // Where the program's files lie: its own folder (shipped files, and the backup where it may write),
-// the user's application data folder (the backup otherwise) and the per-user settings file.
+// the user's application data folder (the backup otherwise), the per-user settings file and the
+// folders the exports go to.
 struct ProgramFiles
 {
     QString programDir;
     QString baseName; // the program file's name without extension
     QString userDataDir;
     QString settingsFile;
+    QString documentsDir{}; // where "Datei in MS Word" saves
+    QString tempDir{};      // where "Datei in MS Excel" puts the workbook the user saves
 
     static ProgramFiles forThisProgram();
 
@@ -20,6 +23,7 @@ struct ProgramFiles
     QString backupInUserData() const { return userDataDir + u'/' + backupFileName(); }
     QString soundFile() const { return besideProgram(QStringLiteral(".wav")); }
     QString helpFile() const { return besideProgram(QStringLiteral("-hilfe.html")); }
+    QString documentTemplate() const { return besideProgram(QStringLiteral(".docx")); }
 
 private:
     static QString backupFileName();

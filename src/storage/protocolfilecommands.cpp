@@ -1,5 +1,6 @@
 #include "protocolfilecommands.h"
 
+#include "exportcommands.h"
 #include "protocol/raceprotocol.h"
 #include "protocolfile.h"
 #include "settings/racesettings.h"
@@ -9,12 +10,14 @@
 #include <QLocale>
 
 ProtocolFileCommands::ProtocolFileCommands(RaceProtocol& protocol, OperatorDialogs& dialogs,
-                                           const ProgramFiles& files, RaceSettings& settings, QObject* parent)
+                                           const ProgramFiles& files, RaceSettings& settings,
+                                           ExportCommands& exports, QObject* parent)
     : QObject(parent)
     , m_protocol(protocol)
     , m_dialogs(dialogs)
     , m_files(files)
     , m_settings(settings)
+    , m_exports(exports)
     , m_kinds(FileKinds::fromMimeDatabase())
     , m_backup(files.backupBesideProgram(), files.backupInUserData())
 {
@@ -28,7 +31,9 @@ void ProtocolFileCommands::sbSaveClick()
         return;
     m_settings.filterInd = choice->kindIndex;
     // Kinds 1 to 3 are the exports; the text kind is the protocol file.
-    if (choice->kindIndex == 4 && !SaveProtocolText(m_protocol.table(), choice->path))
+    if (choice->kindIndex >= 1 && choice->kindIndex <= 3)
+        m_exports.saveAs(choice->kindIndex, choice->path);
+    else if (!SaveProtocolText(m_protocol.table(), choice->path))
         m_dialogs.showError(QStringLiteral("Der Schreibfehler der Datei: ") + choice->path);
 }
 

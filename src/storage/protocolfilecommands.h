@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+class ExportCommands;
 class OperatorDialogs;
 class RaceProtocol;
 struct RaceSettings;
@@ -17,7 +18,7 @@ class ProtocolFileCommands : public QObject
 
 public:
     ProtocolFileCommands(RaceProtocol& protocol, OperatorDialogs& dialogs, const ProgramFiles& files,
-                         RaceSettings& settings, QObject* parent = nullptr);
+                         RaceSettings& settings, ExportCommands& exports, QObject* parent = nullptr);
 
     void sbSaveClick();
     void sbLoadClick();
@@ -48,6 +49,7 @@ private:
     OperatorDialogs& m_dialogs;
     const ProgramFiles& m_files;
     RaceSettings& m_settings;
+    ExportCommands& m_exports;
     FileKinds m_kinds;
     BackupFile m_backup;
     bool m_backupFailureShown = false;

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 // The modal questions and messages the main window asks; tests answer them in advance.
@@ -24,4 +25,6 @@ public:
     virtual std::optional<QString> askOpenFile(const QString& folder, const QString& filter) = 0;
     virtual void showInformation(const QString& text) = 0;
     virtual void showError(const QString& text) = 0;
+    // The system's print dialog: false when the user cancels.
+    virtual bool askPrinter(QPrinter& printer) = 0;
 };

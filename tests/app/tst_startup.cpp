@@ -486,7 +486,7 @@ private Q_SLOTS:
         QTest::mouseClick(sbSave, Qt::LeftButton);
         QTest::mouseClick(sbSave, Qt::LeftButton);
         QCOMPARE(app.dialogs.offeredKindIndexes, (QList<int>{2, 1, 4}));
-        QVERIFY(!QFile::exists(exported)); // the export kinds are not written here
+        QVERIFY(readFile(exported).startsWith("Platz;Nr.;")); // kind 1: the table dump
         QVERIFY(readFile(text).contains("\tAnna\t"));
         QCOMPARE(app.form->settings().filterInd, 4);
     }

@@ -1,0 +1,148 @@
+#include "protocoldocument.h"
+
+#include "exportrows.h"
+#include "protocol/celltext.h"
+
+#include <QFile>
+#include <numeric>
+#include <optional>
+#include <zip.h>
+
+using namespace ProtocolColumn;
+
+namespace {
+
+const char* const DocumentPart = "word/document.xml";
+
+// The width of an A4 page's text between margins of 2 cm, in twentieths of a point, shared by the
+// columns by how much they hold.
+constexpr int TextWidth = 9638;
+constexpr std::array<int, Count> ColumnShares{7, 6, 19, 15, 16, 10, 10, 10, 13};
+
+QByteArray text(const QString& content)
+{
+    return content.toHtmlEscaped().toUtf8();
+}
+
+QByteArray paragraph(const QString& content, bool bold = false)
+{
+    if (content.isEmpty())
+        return "<w:p/>";
+    const QByteArray properties = bold ? "<w:rPr><w:b/></w:rPr>" : "";
+    return "<w:p><w:r>" + properties + "<w:t xml:space=\"preserve\">" + text(content) + "</w:t></w:r></w:p>";
+}
+
+QByteArray tableStart(const QList<int>& columns)
+{
+    QByteArray xml = "<w:tbl><w:tblPr><w:tblW w:w=\"5000\" w:type=\"pct\"/><w:tblBorders>";
+    for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"})
+        xml += QByteArray("<w:") + side + " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"808080\"/>";
+    xml += "</w:tblBorders><w:tblCellMar><w:left w:w=\"60\" w:type=\"dxa\"/><w:right w:w=\"60\" "
+           "w:type=\"dxa\"/></w:tblCellMar></w:tblPr><w:tblGrid>";
+    const int shares = std::accumulate(columns.begin(), columns.end(), 0,
+                                       [](int sum, int column) { return sum + ColumnShares[column]; });
+    for (int column : columns)
+        xml += "<w:gridCol w:w=\"" + QByteArray::number(TextWidth * ColumnShares[column] / shares) + "\"/>";
+    return xml + "</w:tblGrid>";
+}
+
+QByteArray tableRow(const QStringList& cells, bool header)
+{
+    // The header row comes again at the top of every page.
+    QByteArray xml = header ? "<w:tr><w:trPr><w:tblHeader/></w:trPr>" : "<w:tr>";
+    for (const QString& cell : cells)
+        xml += "<w:tc>" + paragraph(cell, header) + "</w:tc>";
+    return xml + "</w:tr>";
+}
+
+std::optional<QByteArray> readEntry(zip_t* archive, const char* name)
+{
+    zip_stat_t stat;
+    zip_file_t* file = zip_fopen(archive, name, 0);
+    if (!file || zip_stat(archive, name, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+        if (file)
+            zip_fclose(file);
+        return std::nullopt;
+    }
+    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+    const zip_int64_t read = zip_fread(file, bytes.data(), stat.size);
+    zip_fclose(file);
+    if (read < 0 || zip_uint64_t(read) != stat.size)
+        return std::nullopt;
+    return bytes;
+}
+
+// The template's document part with the protocol at the beginning of its body.
+std::optional<QByteArray> filledDocument(zip_t* templateArchive, const QByteArray& body)
+{
+    std::optional<QByteArray> document = readEntry(templateArchive, DocumentPart);
+    if (!document)
+        return std::nullopt;
+    const qsizetype bodyTag = document->indexOf("<w:body");
+    const qsizetype bodyStart = bodyTag < 0 ? -1 : document->indexOf('>', bodyTag);
+    if (bodyStart < 0 || document->at(bodyStart - 1) == '/')
+        return std::nullopt;
+    document->insert(bodyStart + 1, body);
+    return document;
+}
+
+// Every part of the template goes into the target, the document part replaced by document.
+bool copyWithDocument(zip_t* templateArchive, zip_t* target, const QByteArray& document)
+{
+    const zip_int64_t entries = zip_get_num_entries(templateArchive, 0);
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        const char* name = zip_get_name(templateArchive, zip_uint64_t(i), 0);
+        if (!name)
+            return false;
+        zip_source_t* source =
+            qstrcmp(name, DocumentPart) == 0
+                ? zip_source_buffer(target, document.constData(), zip_uint64_t(document.size()), 0)
+                : zip_source_zip(target, templateArchive, zip_uint64_t(i), 0, 0, -1);
+        if (!source)
+            return false;
+        if (zip_file_add(target, name, source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(source);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray ProtocolDocumentBody(const QList<QStringList>& rows, const QList<int>& columns,
+                                const QString& titleLine)
+{
+    QByteArray xml =
+        paragraph(BlankControlCharacters(titleLine)) + paragraph(QString()) + tableStart(columns);
+    for (qsizetype row = 0; row < rows.size(); ++row)
+        xml += tableRow(rows[row], row == 0);
+    // A paragraph ends the table, as a word processor wants one after every table.
+    return xml + "</w:tbl><w:p/>";
+}
+
+DocumentWritten WriteProtocolDocument(const ProtocolTable& table, int runCount, const QString& titleLine,
+                                      const QString& templatePath, const QString& path)
+{
+    const QList<int> columns = VisibleColumns(runCount);
+    const QByteArray body = ProtocolDocumentBody(ExportRows(table, columns), columns, titleLine);
+    int error = 0;
+    zip_t* templateArchive = zip_open(QFile::encodeName(templatePath).constData(), ZIP_RDONLY, &error);
+    if (!templateArchive)
+        return DocumentWritten::TemplateUnreadable;
+    const std::optional<QByteArray> document = filledDocument(templateArchive, body);
+    if (!document) {
+        zip_discard(templateArchive);
+        return DocumentWritten::TemplateUnreadable;
+    }
+    // Closing writes a temporary file and renames it over the target only when it is whole.
+    zip_t* target = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    bool written = target && copyWithDocument(templateArchive, target, *document);
+    if (target) {
+        written = written && zip_close(target) == 0;
+        if (!written)
+            zip_discard(target);
+    }
+    zip_discard(templateArchive);
+    return written ? DocumentWritten::Written : DocumentWritten::WriteFailed;
+}

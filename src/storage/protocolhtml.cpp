@@ -1,0 +1,134 @@
+#include "protocolhtml.h"
+
+#include "exportrows.h"
+#include "protocol/celltext.h"
+#include "wholefile.h"
+#include "windows1252.h"
+
+#include <QCoreApplication>
+#include <QIODevice>
+
+using namespace ProtocolColumn;
+
+namespace {
+
+const QString MakerWebAddress = QStringLiteral("https://quendrel.example.org/");
+
+// The heading cell of each column, by its share of the width.
+QString headingStart(int column)
+{
+    switch (column) {
+    case Laeufer:
+        return QStringLiteral("<th width=40%>");
+    case Ort:
+        return QStringLiteral("<th width=30%>");
+    case Vorgabezeit:
+    case Lauf1:
+        return QStringLiteral("<th width=20%>");
+    case Lauf2:
+        return QStringLiteral("<th width=10% nowrap>");
+    default:
+        return QStringLiteral("<th width=10%>");
+    }
+}
+
+QStringList headLines(const QString& title)
+{
+    return {
+        QStringLiteral("<HTML>"),
+        QStringLiteral("<HEAD>"),
+        QStringLiteral("<!-- Erstellt mit ") + title +
+            QStringLiteral(", der Zeitmessung für Handicap-Rennen -->"),
+        QStringLiteral("<TITLE>Zeitenprotokoll ") + title + QStringLiteral("</TITLE>"),
+        QStringLiteral("<META name=keywords content=\"Zeitenprotokoll ") + title + QStringLiteral("\">"),
+        QStringLiteral("<META name=description content=\"") + title +
+            QStringLiteral(": Zeitmessung für Handicap-Abfahrtsrennen\">"),
+        QStringLiteral("<META http-equiv=Content-Type content=\"text/html; charset=iso-8859-1\">"),
+        QStringLiteral("<META name=Webdesign content=\"") + title + QStringLiteral("\">"),
+        QStringLiteral("<STYLE type=text/css>"),
+        QStringLiteral("\tbody {font-family:Arial; color:#2B4BA2; background-color:#ECF5FF}"),
+        QStringLiteral("\th1 {background:#FFFFFF; text-align: center;"),
+        QStringLiteral("\tborder-bottom:4px double; padding-bottom:2px; font-size:14pt}"),
+        QStringLiteral("\ttd {font-size:14px; padding-right: 4px}"),
+        QStringLiteral("\ta:link {text-decoration:none}"),
+        QStringLiteral("\ta:visited {text-decoration:none}"),
+        QStringLiteral("\tA:hover {text-decoration:none; font-weight:bold}"),
+        QStringLiteral("</STYLE></HEAD>"),
+        QStringLiteral("<BODY>"),
+    };
+}
+
+QStringList tableStartLines(const QString& titleLine)
+{
+    return {
+        QStringLiteral("<DIV style=\"FILTER: Blur(direction=225, strength=6); WIDTH:100%\">"),
+        QStringLiteral("<H1>") + BlankControlCharacters(titleLine).toHtmlEscaped() +
+            QStringLiteral("</H1></div>"),
+        QStringLiteral("<H5>Ergebnisse</H5>"),
+        QStringLiteral(
+            "<table style=\"BORDER-COLLAPSE: collapse\" bgcolor=#FFFFFF borderColor=#808080 border=1 "
+            "cellpadding=4 width=100%>"),
+        QStringLiteral("<colgroup valign=top> <col align=right> <col> <col> <col> <col align=right> <col "
+                       "align=right> <col align=right> <col align=right> <col align=right> <col align=right> "
+                       "</colgroup>"),
+        QStringLiteral("<thead align=left bgcolor=#91B5FF>"),
+        QStringLiteral("<tr>"),
+    };
+}
+
+// The headings, with an empty line after "Vorgabezeit".
+QStringList headingLines(const QList<int>& columns, const QStringList& headings)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        lines.append(headingStart(columns[i]) + headings[i].toHtmlEscaped());
+        if (columns[i] == Vorgabezeit)
+            lines.append(QString());
+    }
+    lines.append(QStringLiteral("</tr></thead>"));
+    return lines;
+}
+
+QString rowLine(const QStringList& cells)
+{
+    QString line = QStringLiteral("<tr>");
+    for (const QString& cell : cells)
+        line += QStringLiteral("<td>") + cell.toHtmlEscaped();
+    return line + QStringLiteral("</tr>");
+}
+
+QString footerLine(const QString& title)
+{
+    return QStringLiteral("</table><P align=right><a href=\"") + MakerWebAddress +
+           QStringLiteral("\" title=\"") + title +
+           QStringLiteral("\"><FONT color=#FF0000>Quen</FONT><FONT color=#009900>drel</FONT>"
+                          "<FONT color=#999999>timing</FONT><FONT color=#666600>&nbsp;Zeitmessung mit "
+                          "Vorgabe</FONT>&gt;&gt;</A></P></body></html>");
+}
+
+} // namespace
+
+QByteArray ProtocolHtml(const ProtocolTable& table, int runCount, const QString& titleLine)
+{
+    const QString title = QCoreApplication::applicationName().toHtmlEscaped();
+    const QList<int> columns = VisibleColumns(runCount);
+    const QList<QStringList> rows = ExportRows(table, columns);
+    QStringList lines = headLines(title) + tableStartLines(titleLine) + headingLines(columns, rows.front());
+    for (qsizetype row = 1; row < rows.size(); ++row)
+        lines.append(rowLine(rows[row]));
+    lines.append(footerLine(title));
+    QByteArray page;
+    for (const QString& line : lines)
+        page += EncodeWindows1252(line) + "\r\n";
+    return page;
+}
+
+void WriteProtocolHtml(const ProtocolTable& table, int runCount, const QString& titleLine, QIODevice& device)
+{
+    device.write(ProtocolHtml(table, runCount, titleLine));
+}
+
+bool WriteProtocolHtml(const QByteArray& page, const QString& path)
+{
+    return WriteWholeFile(path, [&](QIODevice& device) { device.write(page); });
+}

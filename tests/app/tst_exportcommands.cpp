@@ -1,0 +1,268 @@
+// The export buttons of the main window: when they are enabled, which file each hands to the system's
+// opener or printer, and what the operator is told when a file can't be written.
+#include "formdriver.h"
+#include "storage/exportrows.h"
+#include "storage/filekinds.h"
+#include "storage/immutablepath.h"
+#include "temporaryprogram.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QToolButton>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+using namespace ProtocolColumn;
+
+namespace {
+
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QString pdfText(const QString& pdf)
+{
+    QProcess process;
+    process.start(u"pdftotext"_s, {pdf, u"-"_s});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+const QString WriteError = u"Der Schreibfehler der Datei: "_s;
+
+} // namespace
+
+class TestExportCommands : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TemporaryProgram> m_program;
+    std::unique_ptr<FormDriver> m_driver;
+    UrlRecorder m_recorder;
+
+    const ProgramFiles& files() { return m_program->files(); }
+    QString page() { return files().programDir + u"/quendrel.html"_s; }
+    QString exportName(const QString& suffix) { return DefaultExportName() + suffix; }
+    void installTemplate()
+    {
+        QVERIFY(QFile::copy(QStringLiteral(QUENDREL_TEMPLATE), files().documentTemplate()));
+    }
+    FormDriver& start()
+    {
+        m_driver = std::make_unique<FormDriver>();
+        m_driver->start(files());
+        return *m_driver;
+    }
+    // Starts with two timed runners (one run each), the second with markup in the name.
+    FormDriver& startWithRace()
+    {
+        FormDriver& app = start();
+        app.timeRun(u"7"_s, u"Tom & Jerry"_s, u"45"_s, 44500);
+        app.timeRun(u"8"_s, u"<b>Größl</b>"_s, u"45"_s, 46000);
+        return app;
+    }
+    void click(const QString& button)
+    {
+        QTest::mouseClick(m_driver->child<QToolButton>(button), Qt::LeftButton);
+    }
+    bool enabled(const QString& button) { return m_driver->child<QToolButton>(button)->isEnabled(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName(u"Quendrel"_s);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+    void init()
+    {
+        m_program = std::make_unique<TemporaryProgram>();
+        // One run per runner: the exports take 7 columns.
+        m_program->writeSettings("Port1=0\nPort2=0\nAlg=0\nLeft=0\nTop=0\nWidth=800\nHeight=600\nSound=0\n"
+                                 "Monitor=0\nFilterInd=2\nZeile=Vereinsrennen\nTimer=0\nLauf=1\n");
+        m_recorder.opened.clear();
+        QDesktopServices::setUrlHandler(u"file"_s, &m_recorder, "open");
+    }
+    void cleanup()
+    {
+        QDesktopServices::unsetUrlHandler(u"file"_s);
+        if (m_driver) {
+            m_driver->dialogs.yesNoAnswers = {true};
+            m_driver->form->close();
+        }
+        m_driver.reset();
+        m_program.reset();
+    }
+
+    // All export buttons with places; "Datei in MS Word" only while the template lies beside the program.
+    void buttonsEnabledRule()
+    {
+        FormDriver& app = start();
+        const QStringList exports = {u"sbPrint"_s, u"sbExcel"_s, u"sbHTML"_s, u"sbWord"_s};
+        for (const QString& button : exports)
+            QVERIFY2(!enabled(button), qPrintable(button));
+        app.timeRun(u"7"_s, u"Anna"_s, u"45"_s, 44500);
+        QVERIFY(enabled(u"sbPrint"_s) && enabled(u"sbExcel"_s) && enabled(u"sbHTML"_s));
+        QVERIFY(!enabled(u"sbWord"_s));
+        installTemplate();
+        app.key(Qt::Key_F5); // the next run's commands update the buttons
+        app.ticks.advance(45000);
+        app.key(Qt::Key_F9);
+        for (const QString& button : exports)
+            QVERIFY2(enabled(button), qPrintable(button));
+    }
+
+    // Each button writes its file and hands that one to the opener; the protocol stays as it was.
+    void exportsHandTheirFileToTheOpener()
+    {
+        installTemplate();
+        FormDriver& app = startWithRace();
+        QList<ProtocolTable::Row> before;
+        for (int row = 0; row < app.table().rowCount(); ++row)
+            before.append(app.table().row(row));
+        const QByteArray templateBefore = readFile(files().documentTemplate());
+
+        click(u"sbHTML"_s);
+        QCOMPARE(m_recorder.opened, QList<QUrl>{QUrl::fromLocalFile(page())});
+        const QByteArray html = readFile(page());
+        QVERIFY(html.contains("<td>Tom &amp; Jerry<td>"));
+        QVERIFY(html.contains("<td>&lt;b&gt;Gr\xF6\xDFl&lt;/b&gt;<td>"));
+        QCOMPARE(html.count("<th "), 7); // one run
+
+        click(u"sbExcel"_s);
+        const QString workbook = files().tempDir + u'/' + exportName(u".xlsx"_s);
+        QCOMPARE(m_recorder.opened.value(1), QUrl::fromLocalFile(workbook));
+        QVERIFY(readFile(workbook).startsWith("PK"));
+
+        // Documents go to the user's documents folder, made when missing; an earlier one is kept.
+        click(u"sbWord"_s);
+        click(u"sbWord"_s);
+        const QString document = files().documentsDir + u'/' + exportName(u".docx"_s);
+        const QString second = files().documentsDir + u'/' + exportName(u"-2.docx"_s);
+        QCOMPARE(m_recorder.opened.mid(2),
+                 (QList<QUrl>{QUrl::fromLocalFile(document), QUrl::fromLocalFile(second)}));
+        QVERIFY(readFile(document).startsWith("PK"));
+        QVERIFY(readFile(second).startsWith("PK"));
+
+        QCOMPARE(app.dialogs.messages, QStringList());
+        QCOMPARE(readFile(files().documentTemplate()), templateBefore);
+        QCOMPARE(app.table().rowCount(), before.size());
+        for (int row = 0; row < app.table().rowCount(); ++row)
+            QCOMPARE(app.table().row(row), before[row]);
+    }
+
+    // The page is printed through the print dialog's printer, here into a PDF file.
+    void printPrintsThePageJustWritten()
+    {
+        FormDriver& app = startWithRace();
+        const QString pdf = m_program->path(u"druck.pdf"_s);
+        app.dialogs.printerAnswer = [&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+        };
+        click(u"sbPrint"_s);
+        QCOMPARE(app.dialogs.printDialogs, 1);
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(u"Tom & Jerry"_s) && text.contains(u"<b>Größl</b>"_s), qPrintable(text));
+        QVERIFY(QFile::exists(page()));
+        QVERIFY(m_recorder.opened.isEmpty());
+
+        app.dialogs.printerAnswer = nullptr; // the operator cancels
+        QFile::remove(pdf);
+        click(u"sbPrint"_s);
+        QCOMPARE(app.dialogs.printDialogs, 2);
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(app.dialogs.messages, QStringList());
+    }
+
+    // An old page that can't be replaced is neither opened nor printed: the operator is told instead.
+    void failedPageWriteOpensAndPrintsNothing()
+    {
+        SKIP_WITHOUT_IMMUTABLE_FILES(files().programDir);
+        FormDriver& app = startWithRace();
+        writeFile(page(), "<HTML>an earlier race</HTML>");
+        const ImmutablePath oldPage(page());
+        app.dialogs.printerAnswer = [](QPrinter&) {};
+        click(u"sbHTML"_s);
+        click(u"sbPrint"_s);
+        QCOMPARE(app.dialogs.messages, (QStringList{WriteError + page(), WriteError + page()}));
+        QVERIFY(m_recorder.opened.isEmpty());
+        QCOMPARE(app.dialogs.printDialogs, 0);
+    }
+
+    // A workbook or document that can't be written is reported and not opened.
+    void failedExportsAreReported()
+    {
+        installTemplate();
+        FormDriver& app = startWithRace();
+        writeFile(files().tempDir, "a file where the folder should be");
+        writeFile(files().documentsDir, "a file where the folder should be");
+        click(u"sbExcel"_s);
+        click(u"sbWord"_s);
+        QCOMPARE(app.dialogs.messages,
+                 (QStringList{WriteError + files().tempDir + u'/' + exportName(u".xlsx"_s),
+                              WriteError + files().documentsDir + u'/' + exportName(u".docx"_s)}));
+        QVERIFY(m_recorder.opened.isEmpty());
+    }
+
+    // "Speichern als…" writes the export kinds under the chosen name and opens none of them.
+    void saveAsWritesTheExportKinds()
+    {
+        installTemplate();
+        FormDriver& app = startWithRace();
+        const QString dump = m_program->path(u"ergebnis.csv"_s);
+        const QString document = m_program->path(u"ergebnis.docx"_s);
+        const QString html = m_program->path(u"ergebnis.html"_s);
+        const QString blocked = m_program->path(u"missing/ergebnis.csv"_s);
+        app.dialogs.saveAnswers = {
+            OperatorDialogs::SaveChoice{dump, 1}, OperatorDialogs::SaveChoice{document, 2},
+            OperatorDialogs::SaveChoice{html, 3}, OperatorDialogs::SaveChoice{blocked, 1}};
+        for (int i = 0; i < 4; ++i)
+            click(u"sbSave"_s);
+        QVERIFY(
+            readFile(dump).startsWith("Platz;Nr.;L\xE4ufer;Ort;Vorgabezeit;Lauf;Lauf2;Zeit;Differenz\r\n"));
+        QVERIFY(readFile(document).startsWith("PK"));
+        QVERIFY(readFile(html).contains("<td>Tom &amp; Jerry<td>"));
+        QCOMPARE(app.dialogs.messages, QStringList{WriteError + blocked});
+        QVERIFY(m_recorder.opened.isEmpty());
+    }
+
+    // Without a program for the file (the test platform has none), the operator learns where it lies.
+    void withoutAProgramTheFileIsNamed()
+    {
+        QDesktopServices::unsetUrlHandler(u"file"_s);
+        FormDriver& app = startWithRace();
+        click(u"sbExcel"_s);
+        const QString workbook = files().tempDir + u'/' + exportName(u".xlsx"_s);
+        QCOMPARE(app.dialogs.messages.size(), 1);
+        QVERIFY2(app.dialogs.messages.front().endsWith(u'\n' + workbook),
+                 qPrintable(app.dialogs.messages.front()));
+        QVERIFY(QFile::exists(workbook));
+    }
+};
+
+QTEST_MAIN(TestExportCommands)
+#include "tst_exportcommands.moc"

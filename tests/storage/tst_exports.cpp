@@ -1,0 +1,358 @@
+// The exports read back as the programs that open them would: the web page and the table dump byte by
+// byte, the workbook and the document unpacked and parsed.
+#include "exportreadback.h"
+#include "protocol/protocoltable.h"
+#include "storage/exportrows.h"
+#include "storage/protocoldocument.h"
+#include "storage/protocolhtml.h"
+#include "storage/protocolworkbook.h"
+#include "storage/tabledump.h"
+#include "storage/wholefile.h"
+#include "storage/windows1252.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace ProtocolColumn;
+using namespace ExportReadBack;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray fixture(const QString& name)
+{
+    const QByteArray bytes = readFile(QStringLiteral(QUENDREL_FIXTURES "/") + name);
+    if (bytes.isEmpty())
+        qFatal("missing fixture %s", qPrintable(name));
+    return bytes;
+}
+
+// Three runners with umlauts and markup characters in their names, a fallen one, and an empty row
+// (read from a file with an empty line).
+void fillRace(ProtocolTable& table)
+{
+    table.setRows({
+        {u"1."_s, u"7"_s, u"Tom & Jerry"_s, u"Weißbach"_s, u"90,00"_s, u"45,10"_s, u"44,80"_s, u"1.29,90"_s,
+         u"0,10"_s},
+        {u"2."_s, u"12"_s, u"<script>alert(1)</script>"_s, u"Zell \"am\" See"_s, u"90,00"_s, u"50,00"_s,
+         u"45,00"_s, u"1.35,00"_s, u"5,00"_s},
+        {u"-"_s, u"3"_s, u"Jörg; Müller"_s, u"Ötztal"_s, u"60,00"_s, u"AUS"_s, u"AUS"_s, u"AUS"_s, u"AUS"_s},
+        {},
+    });
+}
+
+void fillOneRunner(ProtocolTable& table)
+{
+    table.setRows({{u"1."_s, u"9"_s, u"Anna Größl"_s, u"Lofer"_s, u"45,00"_s, u"44,50"_s, u"-"_s, u"44,50"_s,
+                    u"0,50"_s}});
+}
+
+// The headings a start list may have given columns 1 to 4.
+void renameHeadings(ProtocolTable& table)
+{
+    table.setHeaderText(Nr, u"Startnr."_s);
+    table.setHeaderText(Laeufer, u"Name <Vorname>"_s);
+    table.setHeaderText(Ort, u"Verein & Ort"_s);
+    table.setHeaderText(Vorgabezeit, u"Handicap"_s);
+}
+
+QByteArray dump(const ProtocolTable& table)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteTableDump(table, buffer);
+    return buffer.data();
+}
+
+QByteArray html(const ProtocolTable& table, int runCount, const QString& title)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteProtocolHtml(table, runCount, title, buffer);
+    return buffer.data();
+}
+
+// The table rows of a page: its header cells and, per row, its data cells, cut where the Part's
+// markup puts them.
+struct PageTable
+{
+    int headerCells = 0;
+    QList<QStringList> rows;
+};
+
+PageTable pageTable(const QByteArray& page)
+{
+    PageTable table;
+    for (const QByteArray& line : page.split('\n')) {
+        if (line.startsWith("<th "))
+            ++table.headerCells;
+        if (line.startsWith("<tr><td>")) {
+            const QString row = DecodeWindows1252(line.sliced(8, line.size() - 8 - 6)); // "</tr>\r"
+            table.rows.append(row.split(u"<td>"_s));
+        }
+    }
+    return table;
+}
+
+} // namespace
+
+class TestExports : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_template = QStringLiteral(QUENDREL_TEMPLATE);
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName(u"Quendrel"_s);
+        QVERIFY(m_dir.isValid());
+    }
+
+    // Every line of the page, in the Part's order, with the names escaped.
+    void htmlPageGolden_data()
+    {
+        QTest::addColumn<int>("runCount");
+        QTest::addColumn<bool>("oneRunner");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("two runs, renamed headings, markup in names and title")
+            << 2 << false << u"Vereinsmeisterschaft <Ski> & \"Rodel\" – Größl-Cup"_s
+            << u"export-two-runs.html"_s;
+        QTest::newRow("one run, one runner, empty title")
+            << 1 << true << QString() << u"export-one-run.html"_s;
+    }
+    void htmlPageGolden()
+    {
+        QFETCH(int, runCount);
+        QFETCH(bool, oneRunner);
+        QFETCH(QString, title);
+        QFETCH(QString, golden);
+        ProtocolTable table;
+        if (oneRunner) {
+            fillOneRunner(table);
+        } else {
+            fillRace(table);
+            renameHeadings(table);
+        }
+        QCOMPARE(html(table, runCount, title), fixture(golden));
+    }
+
+    void tableDumpGolden()
+    {
+        ProtocolTable table;
+        fillRace(table);
+        renameHeadings(table);
+        QCOMPARE(dump(table), fixture(u"export-dump.csv"_s));
+    }
+
+    // 7 columns with one run, 9 with two, in the page, the workbook and the document; the dump always 9.
+    void visibleColumnsInEveryExport_data()
+    {
+        QTest::addColumn<int>("runCount");
+        QTest::addColumn<QStringList>("headings");
+        const QStringList all = {u"Platz"_s, u"Nr."_s,   u"Läufer"_s, u"Ort"_s,      u"Vorgabezeit"_s,
+                                 u"Lauf1"_s, u"Lauf2"_s, u"Zeit"_s,   u"Differenz"_s};
+        QStringList seven = all;
+        seven.remove(5, 2);
+        QTest::newRow("one run") << 1 << seven;
+        QTest::newRow("two runs") << 2 << all;
+    }
+    void visibleColumnsInEveryExport()
+    {
+        QFETCH(int, runCount);
+        QFETCH(QStringList, headings);
+        ProtocolTable table;
+        fillRace(table);
+        const auto columns = int(headings.size());
+        const QStringList fallen =
+            runCount == 1
+                ? QStringList{u"-"_s, u"3"_s, u"Jörg; Müller"_s, u"Ötztal"_s, u"60,00"_s, u"AUS"_s, u"AUS"_s}
+                : QStringList{u"-"_s,   u"3"_s,   u"Jörg; Müller"_s, u"Ötztal"_s, u"60,00"_s,
+                              u"AUS"_s, u"AUS"_s, u"AUS"_s,          u"AUS"_s};
+
+        const PageTable page = pageTable(html(table, runCount, u"Titel"_s));
+        QCOMPARE(page.headerCells, columns);
+        QCOMPARE(page.rows.size(), 4);
+        for (const QStringList& row : page.rows)
+            QCOMPARE(int(row.size()), columns);
+        QCOMPARE(page.rows[2], fallen);
+
+        const QString workbook = m_dir.filePath(u"columns-%1.xlsx"_s.arg(runCount));
+        QVERIFY(WriteProtocolWorkbook(table, runCount, workbook));
+        const Sheet sheet = readSheet(workbook);
+        QCOMPARE(sheet.rows.size(), 4); // the empty last row holds no cell
+        QCOMPARE(sheet.rows[0], headings);
+        QCOMPARE(sheet.rows[3], fallen);
+        QCOMPARE(int(sheet.columnWidths.size()), columns);
+
+        const QString document = m_dir.filePath(u"columns-%1.docx"_s.arg(runCount));
+        QCOMPARE(WriteProtocolDocument(table, runCount, u"Titel"_s, m_template, document),
+                 DocumentWritten::Written);
+        const Document body = readDocument(document);
+        QCOMPARE(body.gridColumns, columns);
+        QCOMPARE(body.table.size(), 5);
+        QCOMPARE(body.table[0], headings);
+        QCOMPARE(body.table[3], fallen);
+        for (const QStringList& row : body.table)
+            QCOMPARE(int(row.size()), columns);
+
+        const QList<QByteArray> lines = dump(table).split('\n').mid(0, 5);
+        for (const QByteArray& line : lines) // the ";" in a name is not protected
+            QCOMPARE(int(line.count(';')), 8 + (line.contains("rg; M") ? 1 : 0));
+    }
+
+    void oneRunnerInEveryExport()
+    {
+        ProtocolTable table;
+        fillOneRunner(table);
+        QCOMPARE(pageTable(html(table, 2, QString())).rows.size(), 1);
+        QCOMPARE(dump(table).count("\r\n"), 2);
+        const QString document = m_dir.filePath(u"one.docx"_s);
+        QCOMPARE(WriteProtocolDocument(table, 2, QString(), m_template, document), DocumentWritten::Written);
+        const Document body = readDocument(document);
+        QCOMPARE(body.table.size(), 2);
+        // The empty title: the document begins with two empty lines, then the table.
+        QCOMPARE(body.paragraphsBefore, (QStringList{QString(), QString()}));
+        QCOMPARE(body.tables, 1);
+    }
+
+    // Umlauts and markup characters arrive as they were typed; empty cells stay empty; every column is
+    // as wide as its longest text.
+    void workbookReadsBack()
+    {
+        ProtocolTable table;
+        fillRace(table);
+        renameHeadings(table);
+        const QString path = m_dir.filePath(u"race.xlsx"_s);
+        QVERIFY(WriteProtocolWorkbook(table, 2, path));
+        const Sheet sheet = readSheet(path);
+        QCOMPARE(sheet.rows.size(), 4); // the empty last row holds no cell
+        QCOMPARE(sheet.rows[0],
+                 (QStringList{u"Platz"_s, u"Startnr."_s, u"Name <Vorname>"_s, u"Verein & Ort"_s,
+                              u"Handicap"_s, u"Lauf1"_s, u"Lauf2"_s, u"Zeit"_s, u"Differenz"_s}));
+        QCOMPARE(sheet.rows[1][Laeufer], u"Tom & Jerry"_s);
+        QCOMPARE(sheet.rows[1][Ort], u"Weißbach"_s);
+        QCOMPARE(sheet.rows[2][Laeufer], u"<script>alert(1)</script>"_s);
+        QCOMPARE(sheet.rows[2][Ort], u"Zell \"am\" See"_s);
+        QCOMPARE(sheet.rows[3][Laeufer], u"Jörg; Müller"_s);
+        // Cells are text, also the numbers.
+        QVERIFY(zipEntry(path, "xl/worksheets/sheet1.xml").contains("t=\"s\""));
+        QVERIFY(!zipEntry(path, "xl/worksheets/sheet1.xml").contains("<c r=\"B2\"><v>"));
+        for (int column = 0; column < 9; ++column) {
+            qsizetype longest = 0;
+            for (const QStringList& row : sheet.rows)
+                longest = std::max(longest, row.value(column).size());
+            QVERIFY2(sheet.columnWidths[column] >= double(longest), qPrintable(QString::number(column)));
+        }
+    }
+
+    // A cell longer than a sheet cell holds is cut to what it holds; the workbook is still written.
+    void workbookCutsOverlongCells()
+    {
+        ProtocolTable table;
+        fillOneRunner(table);
+        table.setCell(0, Ort, QString(40000, u'ö'));
+        const QString path = m_dir.filePath(u"long.xlsx"_s);
+        QVERIFY(WriteProtocolWorkbook(table, 2, path));
+        const Sheet sheet = readSheet(path);
+        QCOMPARE(sheet.rows[1][Ort], QString(32767, u'ö'));
+        QCOMPARE(sheet.rows[1][Laeufer], u"Anna Größl"_s);
+        QVERIFY(sheet.columnWidths[Ort] >= 255 && sheet.columnWidths[Ort] < 256); // the widest a column gets
+    }
+
+    // The template's parts all come along, the body begins with the title line, an empty line and the
+    // table; the template itself stays as it was.
+    void documentReadsBack()
+    {
+        ProtocolTable table;
+        fillRace(table);
+        const QByteArray templateBefore = readFile(m_template);
+        const QString path = m_dir.filePath(u"race.docx"_s);
+        const QString title = u"Größl-Cup <2026> & \"Finale\""_s;
+        QCOMPARE(WriteProtocolDocument(table, 2, title, m_template, path), DocumentWritten::Written);
+        QCOMPARE(readFile(m_template), templateBefore);
+        QCOMPARE(zipNames(path), zipNames(m_template));
+        const Document body = readDocument(path);
+        QCOMPARE(body.paragraphsBefore, (QStringList{title, QString()}));
+        QCOMPARE(body.tables, 1);
+        QCOMPARE(body.table[1][Laeufer], u"Tom & Jerry"_s);
+        QCOMPARE(body.table[2][Laeufer], u"<script>alert(1)</script>"_s);
+        QCOMPARE(body.table[2][Ort], u"Zell \"am\" See"_s);
+        QCOMPARE(body.table[4], QStringList(9, QString()));
+        // The page layout of the template stays after the protocol.
+        QVERIFY(zipEntry(path, "word/document.xml").contains("<w:pgSz"));
+    }
+
+    // A control character that slipped into a cell would make the document unreadable.
+    void documentAndPageHoldNoControlCharacters()
+    {
+        ProtocolTable table;
+        fillOneRunner(table);
+        table.setCell(0, Laeufer, u"Anna\x01\x0B"_s);
+        const QString path = m_dir.filePath(u"control.docx"_s);
+        QCOMPARE(WriteProtocolDocument(table, 1, u"Titel\x02"_s, m_template, path), DocumentWritten::Written);
+        QXmlStreamReader xml(zipEntry(path, "word/document.xml"));
+        while (!xml.atEnd())
+            xml.readNext();
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(readDocument(path).table[1][Laeufer], u"Anna  "_s);
+        QVERIFY(html(table, 1, u"Titel\x02"_s).contains("<td>Anna  <td>"));
+    }
+
+    // Nothing is written where the file can't go, and an earlier file of that name stays whole.
+    void failedWritesLeaveEarlierFiles()
+    {
+        ProtocolTable table;
+        fillRace(table);
+        const QString blocked = m_dir.filePath(u"a-file"_s);
+        writeFile(blocked, "not a folder");
+        const QString inside = blocked + u"/export"_s;
+        QVERIFY(!WriteTableDump(table, inside + u".csv"_s));
+        QVERIFY(!WriteProtocolHtml(ProtocolHtml(table, 2, QString()), inside + u".html"_s));
+        QVERIFY(!WriteProtocolWorkbook(table, 2, inside + u".xlsx"_s));
+        QCOMPARE(WriteProtocolDocument(table, 2, QString(), m_template, inside + u".docx"_s),
+                 DocumentWritten::WriteFailed);
+        QCOMPARE(readFile(blocked), "not a folder"_ba);
+
+        QCOMPARE(WriteProtocolDocument(table, 2, QString(), m_dir.filePath(u"missing.docx"_s),
+                                       m_dir.filePath(u"out.docx"_s)),
+                 DocumentWritten::TemplateUnreadable);
+        const QString junk = m_dir.filePath(u"junk.docx"_s);
+        writeFile(junk, "PK\x03\x04 junk");
+        QCOMPARE(WriteProtocolDocument(table, 2, QString(), junk, m_dir.filePath(u"out.docx"_s)),
+                 DocumentWritten::TemplateUnreadable);
+        QVERIFY(!QFile::exists(m_dir.filePath(u"out.docx"_s)));
+    }
+
+    void unusedNamesCountOn()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(UnusedFilePath(dir.path(), u"2026-03-01-Velmor-de"_s, u"docx"_s),
+                 dir.filePath(u"2026-03-01-Velmor-de.docx"_s));
+        writeFile(dir.filePath(u"2026-03-01-Velmor-de.docx"_s), "1");
+        writeFile(dir.filePath(u"2026-03-01-Velmor-de-2.docx"_s), "2");
+        QCOMPARE(UnusedFilePath(dir.path(), u"2026-03-01-Velmor-de"_s, u"docx"_s),
+                 dir.filePath(u"2026-03-01-Velmor-de-3.docx"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExports)
+#include "tst_exports.moc"
