@@ -63,3 +63,20 @@ void BarrierPorts::openConfigured()
             m_barriers.setPortNumber(tag, 0);
     }
 }
+
+void BarrierPorts::applyChoice(const PortChoice& choice, int alg, bool changed)
+{
+    if (changed) {
+        close(LightBarriers::StartBarrier);
+        close(LightBarriers::StopBarrier);
+    }
+    m_barriers.setPortNumber(LightBarriers::StartBarrier, choice.startPort);
+    m_barriers.setPortNumber(LightBarriers::StopBarrier, choice.stopPort);
+    if (choice.startPort == 0)
+        return;
+    m_barriers.setAlg(alg);
+    if (changed) {
+        open(LightBarriers::StartBarrier);
+        open(LightBarriers::StopBarrier);
+    }
+}
