@@ -42,6 +42,7 @@ TCfgDialog::TCfgDialog(std::uint32_t availablePorts, const LinePorts& ports, QWi
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(DialogWidth, 222);
     fillBackground(this, RaceColours::SkyBlue);
+    setFont(arialFont(12));
 
     addCaption(QStringLiteral("LabelPort"), QStringLiteral("Lichtschranken:"), 12);
     cbPort = addList(QStringLiteral("cbPort"), {}, 12);
