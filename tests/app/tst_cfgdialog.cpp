@@ -12,6 +12,7 @@
 #include "timing/led.h"
 #include "timing/racecolours.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -83,6 +84,16 @@ Action typeCountdown(const QString& text)
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Delete);
         QTest::keyClicks(field, text);
+    };
+}
+
+// The operator pastes into the emptied countdown field.
+Action pasteCountdown(const QString& text)
+{
+    return [text](TCfgDialog& dialog) {
+        typeCountdown(QString())(dialog);
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(control<QSpinBox>(dialog, u"seTimer"_s), Qt::Key_V, Qt::ControlModifier);
     };
 }
 
@@ -451,6 +462,27 @@ private Q_SLOTS:
 
         app.key(Qt::Key_F4);
         QCOMPARE(form().raceClock().state(), timerShown ? ClockState::Countdown : ClockState::Ready);
+    }
+
+    // The countdown field takes a number of 0 to 9999 only; what is no number counts as 0.
+    void countdownFieldKeepsItsRange_data()
+    {
+        QTest::addColumn<Action>("entry");
+        QTest::addColumn<int>("length");
+        QTest::newRow("a fifth digit") << typeCountdown(u"99999"_s) << 9999;
+        QTest::newRow("minus sign") << typeCountdown(u"-7"_s) << 7;
+        QTest::newRow("letters") << typeCountdown(u"x1y5"_s) << 15;
+        QTest::newRow("pasted with a TAB") << pasteCountdown(u"1\t5"_s) << 0;
+        QTest::newRow("pasted with a line end") << pasteCountdown(u"15\r\n"_s) << 15;
+        QTest::newRow("pasted huge") << pasteCountdown(u"4294967311"_s) << 0;
+    }
+
+    void countdownFieldKeepsItsRange()
+    {
+        QFETCH(Action, entry);
+        start({});
+        QVERIFY(configure(entry));
+        QTEST(form().raceClock().countdownLength(), "length");
     }
 
     // "Abbrechen", Esc or closing the frame after every control was changed: nothing changes.
