@@ -64,7 +64,13 @@ TCfgDialog::TCfgDialog(std::uint32_t availablePorts, const LinePorts& ports, QWi
     cbLauf = addList(QStringLiteral("cbLauf"), {QStringLiteral("1"), QStringLiteral("2")}, 120);
     LabelMonitor = addCaption(QStringLiteral("LabelMonitor"), QStringLiteral("Multimonitor:"), 150);
     cbMonitor = addList(QStringLiteral("cbMonitor"), {}, 150);
+    addButtons();
+    connect(cbPort, &QComboBox::currentIndexChanged, this, &TCfgDialog::cbPortChange);
+    FormCreate(availablePorts);
+}
 
+void TCfgDialog::addButtons()
+{
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("bOK"));
     ok->setGeometry(38, 188, 80, 25);
@@ -74,8 +80,6 @@ TCfgDialog::TCfgDialog(std::uint32_t availablePorts, const LinePorts& ports, QWi
     cancel->setGeometry(132, 188, 80, 25);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cbPort, &QComboBox::currentIndexChanged, this, &TCfgDialog::cbPortChange);
-    FormCreate(availablePorts);
 }
 
 QLabel* TCfgDialog::addCaption(const QString& name, const QString& text, int y)
@@ -133,7 +137,6 @@ CfgSettings TCfgDialog::chosen() const
     if (cbPort->currentIndex() >= 0)
         choice.ports = PortChoice::fromEntry(cbPort->currentText());
     choice.alg = cbAlg->currentIndex() >= 0 ? cbAlg->currentIndex() : m_filledAlg;
-    seTimer->interpretText();
     choice.countdownLength = seTimer->value();
     choice.runCount = cbLauf->currentIndex() + 1;
     choice.displayMonitor = std::max(cbMonitor->currentIndex(), 0);
@@ -148,6 +151,13 @@ bool TCfgDialog::portChoiceChanged() const
 bool TCfgDialog::runCountChanged() const
 {
     return cbLauf->currentIndex() + 1 != m_oldRunCount;
+}
+
+void TCfgDialog::accept()
+{
+    // The countdown as the field reads now, also when "OK" came while it was being typed.
+    seTimer->interpretText();
+    QDialog::accept();
 }
 
 void TCfgDialog::showEvent(QShowEvent* event)

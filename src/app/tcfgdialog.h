@@ -31,10 +31,14 @@ public:
     bool portChoiceChanged() const;
     bool runCountChanged() const;
 
+public Q_SLOTS:
+    void accept() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void addButtons();
     QLabel* addCaption(const QString& name, const QString& text, int y);
     QComboBox* addList(const QString& name, const QStringList& entries, int y);
     void FormCreate(std::uint32_t availablePorts);
