@@ -2,6 +2,7 @@
 
 #include "lightbarriers.h"
 #include "platform/lineport.h"
+#include "settings/portchoice.h"
 
 BarrierPorts::BarrierPorts(LinePorts& ports, LightBarriers& barriers, QObject* parent)
     : QObject(parent)

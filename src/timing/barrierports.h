@@ -1,7 +1,5 @@
 #pragma once
 
-#include "settings/portchoice.h"
-
 #include <QObject>
 #include <array>
 #include <cstdint>
@@ -10,6 +8,7 @@
 class LightBarriers;
 class LinePort;
 class LinePorts;
+struct PortChoice;
 
 // The two barrier ports: probing, opening and closing them, and their line changes to the trigger rules.
 class BarrierPorts : public QObject
