@@ -6,6 +6,7 @@
 #include "protocolstrip.h"
 #include "storage/exportcommands.h"
 #include "storage/protocolfilecommands.h"
+#include "tcfgdialog.h"
 #include "timing/barrierleds.h"
 #include "timing/clockpanel.h"
 #include "timing/commandbutton.h"
@@ -61,6 +62,8 @@ TFormMain::TFormMain(const ProgramEnvironment& environment, QWidget* parent)
         addCommand(QStringLiteral("mReset"), QStringLiteral("0,00"), QKeySequence(Qt::ALT | Qt::Key_0)),
         addCommand(QStringLiteral("mElimineren"), QStringLiteral("Elimineren"), Qt::Key_F11)};
     addCommand(QStringLiteral("mHelp"), QStringLiteral("Help"), Qt::Key_F1);
+    m_config =
+        addCommand(QStringLiteral("mConfig"), QStringLiteral("Config"), QKeySequence(Qt::ALT | Qt::Key_E));
     buildWindow();
     m_exports =
         new ExportCommands(m_protocol, *m_dialogs, m_files,
@@ -71,12 +74,13 @@ TFormMain::TFormMain(const ProgramEnvironment& environment, QWidget* parent)
     connectCommands();
     connectBarriers();
     FormCreate();
+    m_cfg = new TCfgDialog(m_barrierPorts.AvailablePorts(), environment.ports, this);
     createDisplays();
 }
 
 void TFormMain::createDisplays()
 {
-    const DisplayState state{m_settings.monitor, 1, m_protocol.runCount()};
+    const DisplayState state{m_settings.monitor, [this] { return m_protocol.runCount(); }};
     m_displays = std::make_unique<AudienceDisplays>(
         state, [this] { return m_clock.CountdownArmed(); }, [this] { ApplyCountdownColour(); });
     addActions(m_displays->modeActions());
@@ -167,6 +171,8 @@ RaceSettings TFormMain::currentSettings() const
     current.port1 = m_barriers.portNumber(LightBarriers::StartBarrier);
     current.port2 = m_barriers.portNumber(LightBarriers::StopBarrier);
     current.alg = m_barriers.alg();
+    current.timer = m_clock.countdownLength();
+    current.lauf = m_protocol.runCount();
     return current;
 }
 
@@ -219,6 +225,8 @@ void TFormMain::connectCommands()
     connect(findChild<QAction*>(QStringLiteral("mHelp")), &QAction::triggered, this, &TFormMain::bHelpClick);
     connect(m_header->bHelp, &QToolButton::clicked, this, &TFormMain::bHelpClick);
     connect(m_header->bInfo, &QToolButton::clicked, this, &TFormMain::bInfoClick);
+    connect(m_header->bCFG, &QToolButton::clicked, this, &TFormMain::bCFGClick);
+    connect(m_config, &QAction::triggered, this, &TFormMain::bCFGClick);
     connect(m_header, &HeaderStrip::wordmarkClicked, this, &TFormMain::ImageDEClick);
     connect(m_strip->sbSave, &QToolButton::clicked, m_fileCommands, &ProtocolFileCommands::sbSaveClick);
     connect(m_strip->sbLoad, &QToolButton::clicked, m_fileCommands, &ProtocolFileCommands::sbLoadClick);
@@ -481,6 +489,7 @@ void TFormMain::updateCommandStates()
     m_commands.mReset->setEnabled(m_clock.canReset());
     m_commands.mElimineren->setEnabled(m_clock.canMarkFallen());
     m_header->bCFG->setEnabled(m_clock.canConfigure());
+    m_config->setEnabled(m_clock.canConfigure());
 }
 
 void TFormMain::focusReadyCommand()

@@ -21,6 +21,7 @@ class HeaderStrip;
 class ProtocolFileCommands;
 class ProtocolGrid;
 class ProtocolStrip;
+class TCfgDialog;
 class TimingArea;
 class TickSource;
 
@@ -41,6 +42,8 @@ public:
     const RaceSettings& settings() const { return m_settings; }
 
     void bTimerClick();
+    // The settings dialog, from its button or Alt+E; it opens only while the clock is at rest.
+    void bCFGClick();
     // A light barrier passes the tick it saw the runner at.
     void mStartClick(std::optional<std::uint32_t> tick = {});
     void mStopClick(std::optional<std::uint32_t> tick = {});
@@ -83,6 +86,9 @@ private:
     void createDisplays();
     void focusReadyCommand();
     RunnerEntry currentEntry() const;
+    void FillSettings();
+    void ApplySettings();
+    void applyCountdownLength(int seconds);
 
     ProgramFiles m_files;
     SettingsStore m_settingsStore;
@@ -97,12 +103,14 @@ private:
     RaceCommands m_commands{};
     QAction* m_deleteRow = nullptr;
     QAction* m_markFallen = nullptr;
+    QAction* m_config = nullptr;
     HeaderStrip* m_header = nullptr;
     TimingArea* m_timing = nullptr;
     ProtocolStrip* m_strip = nullptr;
     ProtocolGrid* m_grid = nullptr;
     ProtocolFileCommands* m_fileCommands = nullptr;
     ExportCommands* m_exports = nullptr;
+    TCfgDialog* m_cfg = nullptr;
     std::unique_ptr<AudienceDisplays> m_displays;
     QTimer m_timerDate;
     bool m_shutDown = false;

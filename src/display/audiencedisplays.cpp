@@ -39,8 +39,13 @@ QList<QAction*> AudienceDisplays::modeActions() const
 
 void AudienceDisplays::shareShortcuts(const QList<QAction*>& actions)
 {
-    for (QWidget* window : std::initializer_list<QWidget*>{m_window1.get(), m_window2.get(), m_window3.get()})
+    for (DisplayWindow* window : windows())
         window->addActions(actions);
+}
+
+std::array<DisplayWindow*, 3> AudienceDisplays::windows() const
+{
+    return {m_window1.get(), m_window2.get(), m_window3.get()};
 }
 
 void AudienceDisplays::RefreshDisplays(const DisplayTexts& texts)
@@ -64,6 +69,19 @@ void AudienceDisplays::mModus1Click(int mode)
     chosen->show();
     chosen->raise();
     chosen->activateWindow();
+}
+
+void AudienceDisplays::PlaceDisplays()
+{
+    m_window1->PlaceDisplay();
+    m_window2->PlaceDisplay();
+    m_window3->PlaceDisplay();
+    if (m_state.monitor != 0)
+        return;
+    for (DisplayWindow* window : windows())
+        window->coverDisplayMonitor();
+    // Window 3 does not follow its size on its own; its table is fitted to the monitor here.
+    m_window3->LayoutDisplay();
 }
 
 void AudienceDisplays::hideAll()

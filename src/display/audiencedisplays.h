@@ -6,9 +6,11 @@
 
 #include <QColor>
 #include <QObject>
+#include <array>
 #include <functional>
 #include <memory>
 
+class DisplayWindow;
 class QAction;
 class QActionGroup;
 class QMenu;
@@ -22,7 +24,8 @@ class AudienceDisplays : public QObject
     Q_OBJECT
 
 public:
-    // The windows are created in the order 1, 2, 3 and each placed on the display monitor.
+    // The windows are created in the order 1, 2, 3 and each placed on the display monitor, which they
+    // read from the state's monitor whenever they are placed.
     AudienceDisplays(const DisplayState& initial, std::function<bool()> countdownArmed,
                      std::function<void()> applyCountdownColour, QObject* parent = nullptr);
     ~AudienceDisplays() override;
@@ -37,6 +40,9 @@ public:
     void RefreshDisplays(const DisplayTexts& texts);
     // Shows window n (1 to 3) and hides the others.
     void mModus1Click(int mode);
+    // After the settings: windows 1, 2, 3 placed on the display monitor; on the first monitor all
+    // three take its bounds, and a window on view stays on view.
+    void PlaceDisplays();
     // The program ends: no window stays on view.
     void hideAll();
     // Written by the race clock: window 2's digits, and the running time on window 1.
@@ -48,6 +54,8 @@ public:
     TFormMonitor3* window3() const { return m_window3.get(); }
 
 private:
+    std::array<DisplayWindow*, 3> windows() const;
+
     DisplayState m_state;
     std::unique_ptr<QMenu> m_menu;
     QActionGroup* m_modes = nullptr;

@@ -1,9 +1,12 @@
 #pragma once
 
-// What the audience windows share: the display monitor, the chosen mode and the runs per runner.
+#include <functional>
+
+// What the audience windows share. The display monitor and the runs per runner are read where they
+// are kept (the settings, the protocol), so no window holds a copy that could fall behind.
 struct DisplayState
 {
-    int monitor = 0; // DisplayMonitor: index into the monitor list
-    int mode = 1;    // DisplayMode: 1 to 3
-    int runCount = 2;
+    const int& monitor;            // DisplayMonitor: index into the monitor list
+    std::function<int()> runCount; // runs per runner
+    int mode = 1;                  // DisplayMode: 1 to 3
 };

@@ -62,7 +62,7 @@ void TFormMonitor3::PlaceDisplay()
 
 void TFormMonitor3::LayoutDisplay()
 {
-    const Monitor3Layout layout = LayoutMonitor3(width(), height(), m_state.runCount);
+    const Monitor3Layout layout = LayoutMonitor3(width(), height(), m_state.runCount());
     const int t = layout.band;
     const QFont bandFont = displayFont(QStringLiteral("Arial"), layout.bandTextSize);
     LabelTitle->setGeometry(0, 0, width(), t);

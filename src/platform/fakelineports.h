@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comdevicetable.h"
 #include "lineport.h"
 
 #include <QList>
@@ -21,9 +22,11 @@ class FakeLinePorts final : public LinePorts
 {
 public:
     QSet<int> present;
+    ComDeviceTable devices; // the names shown; nothing is opened
 
     std::uint32_t probe() override;
     std::unique_ptr<LinePort> open(int number, QString& error) override;
+    QString device(int number) const override { return devices.device(number); }
     // The open port of a number, or null when it is closed.
     FakeLinePort* openPort(int number) const;
 

@@ -39,4 +39,6 @@ public:
     virtual std::uint32_t probe() = 0;
     // The open port, or nothing with the reason in error.
     virtual std::unique_ptr<LinePort> open(int number, QString& error) = 0;
+    // The device that stands for "COM"n, shown to the operator beside the port's name.
+    virtual QString device(int number) const = 0;
 };

@@ -13,6 +13,7 @@ public:
 
     std::uint32_t probe() override;
     std::unique_ptr<LinePort> open(int number, QString& error) override;
+    QString device(int number) const override { return m_devices.device(number); }
 
 private:
     ComDeviceTable m_devices;

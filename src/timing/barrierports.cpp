@@ -2,6 +2,7 @@
 
 #include "lightbarriers.h"
 #include "platform/lineport.h"
+#include "settings/portchoice.h"
 
 BarrierPorts::BarrierPorts(LinePorts& ports, LightBarriers& barriers, QObject* parent)
     : QObject(parent)
@@ -61,5 +62,22 @@ void BarrierPorts::openConfigured()
     for (int tag : {LightBarriers::StartBarrier, LightBarriers::StopBarrier}) {
         if (m_barriers.portNumber(tag) != 0 && !open(tag))
             m_barriers.setPortNumber(tag, 0);
+    }
+}
+
+void BarrierPorts::applyChoice(const PortChoice& choice, int alg, bool changed)
+{
+    if (changed) {
+        close(LightBarriers::StartBarrier);
+        close(LightBarriers::StopBarrier);
+    }
+    m_barriers.setPortNumber(LightBarriers::StartBarrier, choice.startPort);
+    m_barriers.setPortNumber(LightBarriers::StopBarrier, choice.stopPort);
+    if (choice.startPort == 0)
+        return;
+    m_barriers.setAlg(alg);
+    if (changed) {
+        open(LightBarriers::StartBarrier);
+        open(LightBarriers::StopBarrier);
     }
 }

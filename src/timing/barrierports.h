@@ -8,6 +8,7 @@
 class LightBarriers;
 class LinePort;
 class LinePorts;
+struct PortChoice;
 
 // The two barrier ports: probing, opening and closing them, and their line changes to the trigger rules.
 class BarrierPorts : public QObject
@@ -27,6 +28,10 @@ public:
     bool isOpen(int tag) const;
     // Start-up: port 1, then port 2; a port that fails to open gets the number 0.
     void openConfigured();
+    // The port entry chosen in the settings: a changed choice closes both ports and opens the chosen
+    // ones (a port that fails keeps its number); an unchanged one leaves open ports open. The
+    // polarity goes with a chosen port only.
+    void applyChoice(const PortChoice& choice, int alg, bool changed);
 
 Q_SIGNALS:
     void ComPortOpen(int tag);

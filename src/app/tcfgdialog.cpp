@@ -1,0 +1,203 @@
+#include "tcfgdialog.h"
+
+#include "platform/lineport.h"
+#include "settings/monitorentries.h"
+#include "timing/raceclock.h"
+#include "timing/racecolours.h"
+#include "ui/widgetstyle.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <algorithm>
+
+namespace {
+
+constexpr int CaptionLeft = 8;
+constexpr int CaptionWidth = 112;
+constexpr int ControlLeft = 126;
+constexpr int ControlWidth = 91;
+constexpr int RowHeight = 24;
+constexpr int DialogWidth = 250;
+
+// A tool tip shows text that looks like markup as markup; a device path is only ever text.
+QString plainToolTip(const QString& text)
+{
+    return text.isEmpty() ? QString()
+                          : QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
+}
+
+} // namespace
+
+TCfgDialog::TCfgDialog(std::uint32_t availablePorts, const LinePorts& ports, QWidget* parent)
+    : QDialog(parent)
+    , m_ports(ports)
+{
+    setObjectName(QStringLiteral("Cfg"));
+    setWindowTitle(QStringLiteral("Einstellungen"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(DialogWidth, 222);
+    fillBackground(this, RaceColours::SkyBlue);
+    setFont(arialFont(12));
+
+    addCaption(QStringLiteral("LabelPort"), QStringLiteral("Lichtschranken:"), 12);
+    cbPort = addList(QStringLiteral("cbPort"), {}, 12);
+    LabelDevice = new QLabel(this);
+    LabelDevice->setObjectName(QStringLiteral("LabelDevice"));
+    LabelDevice->setTextFormat(Qt::PlainText);
+    LabelDevice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LabelDevice->setGeometry(CaptionLeft, 38, DialogWidth - 2 * CaptionLeft, 16);
+    addCaption(QStringLiteral("LabelAlg"), QStringLiteral("Kontakten:"), 60);
+    cbAlg = addList(QStringLiteral("cbAlg"), {QStringLiteral("Ein"), QStringLiteral("Aus")}, 60);
+    addCaption(QStringLiteral("LabelTimer"), QStringLiteral("Timer:"), 90);
+    seTimer = new QSpinBox(this);
+    seTimer->setObjectName(QStringLiteral("seTimer"));
+    seTimer->setRange(0, RaceClock::MaxCountdownLength);
+    // A field left empty or unreadable counts as 0.
+    seTimer->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    seTimer->setGeometry(ControlLeft, 90, ControlWidth, RowHeight);
+    LabelLaufer = addCaption(QStringLiteral("LabelLaufer"), QString(), 120);
+    cbLauf = addList(QStringLiteral("cbLauf"), {QStringLiteral("1"), QStringLiteral("2")}, 120);
+    LabelMonitor = addCaption(QStringLiteral("LabelMonitor"), QStringLiteral("Multimonitor:"), 150);
+    cbMonitor = addList(QStringLiteral("cbMonitor"), {}, 150);
+    addButtons();
+    connect(cbPort, &QComboBox::currentIndexChanged, this, &TCfgDialog::cbPortChange);
+    FormCreate(availablePorts);
+}
+
+void TCfgDialog::addButtons()
+{
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("bOK"));
+    ok->setGeometry(38, 188, 80, 25);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    cancel->setObjectName(QStringLiteral("bCancel"));
+    cancel->setGeometry(132, 188, 80, 25);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QLabel* TCfgDialog::addCaption(const QString& name, const QString& text, int y)
+{
+    auto* caption = new QLabel(text, this);
+    caption->setObjectName(name);
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    caption->setGeometry(CaptionLeft, y, CaptionWidth, RowHeight);
+    return caption;
+}
+
+QComboBox* TCfgDialog::addList(const QString& name, const QStringList& entries, int y)
+{
+    auto* list = new QComboBox(this);
+    list->setObjectName(name);
+    list->addItems(entries);
+    list->setGeometry(ControlLeft, y, ControlWidth, RowHeight);
+    return list;
+}
+
+void TCfgDialog::FormCreate(std::uint32_t availablePorts)
+{
+    LabelLaufer->setText(QStringLiteral("Läufe:"));
+    const QStringList entries = PortChoice::entries(availablePorts);
+    cbPort->addItems(entries);
+    for (int index = 0; index < cbPort->count(); ++index)
+        cbPort->setItemData(index, plainToolTip(devicesOf(cbPort->itemText(index))), Qt::ToolTipRole);
+    // The list opens wide enough for every entry, the narrow box showing the chosen one.
+    cbPort->view()->setMinimumWidth(cbPort->view()->sizeHintForColumn(0) + 8);
+}
+
+void TCfgDialog::FillSettings(const CfgSettings& current)
+{
+    cbPort->setCurrentIndex(cbPort->findText(current.ports.value_or(PortChoice{}).entry()));
+    cbLauf->setCurrentIndex(current.runCount - 1);
+    cbAlg->setCurrentIndex(current.alg);
+    m_filledAlg = current.alg;
+    cbPortChange();
+    m_oldPortIndex = cbPort->currentIndex();
+    m_oldRunCount = current.runCount;
+    seTimer->setValue(std::clamp(current.countdownLength, 0, RaceClock::MaxCountdownLength));
+    m_monitor = current.displayMonitor;
+}
+
+bool TCfgDialog::ask()
+{
+    if (parentWidget())
+        move(parentWidget()->geometry().center() - rect().center());
+    return exec() == QDialog::Accepted;
+}
+
+CfgSettings TCfgDialog::chosen() const
+{
+    CfgSettings choice;
+    if (cbPort->currentIndex() >= 0)
+        choice.ports = PortChoice::fromEntry(cbPort->currentText());
+    choice.alg = cbAlg->currentIndex() >= 0 ? cbAlg->currentIndex() : m_filledAlg;
+    choice.countdownLength = seTimer->value();
+    choice.runCount = cbLauf->currentIndex() + 1;
+    choice.displayMonitor = std::max(cbMonitor->currentIndex(), 0);
+    return choice;
+}
+
+bool TCfgDialog::portChoiceChanged() const
+{
+    return cbPort->currentIndex() != m_oldPortIndex;
+}
+
+bool TCfgDialog::runCountChanged() const
+{
+    return cbLauf->currentIndex() + 1 != m_oldRunCount;
+}
+
+void TCfgDialog::accept()
+{
+    // The countdown as the field reads now, also when "OK" came while it was being typed.
+    seTimer->interpretText();
+    QDialog::accept();
+}
+
+void TCfgDialog::showEvent(QShowEvent* event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TCfgDialog::FormShow()
+{
+    QList<QRect> monitors;
+    for (const QScreen* monitor : QGuiApplication::screens())
+        monitors.append(monitor->geometry());
+    cbMonitor->clear();
+    cbMonitor->addItems(MonitorEntries(monitors));
+    cbMonitor->view()->setMinimumWidth(cbMonitor->view()->sizeHintForColumn(0) + 8);
+    const bool choice = monitors.size() > 1;
+    cbMonitor->setEnabled(choice);
+    LabelMonitor->setEnabled(choice);
+    // A monitor gone since the settings were read: the first one is offered.
+    cbMonitor->setCurrentIndex(choice && m_monitor >= 0 && m_monitor < cbMonitor->count() ? m_monitor : 0);
+}
+
+void TCfgDialog::cbPortChange()
+{
+    // Contacts go with a port; without a chosen entry they stay as they are.
+    cbAlg->setEnabled(cbPort->currentIndex() > 0);
+    const QString devices = devicesOf(cbPort->currentText());
+    LabelDevice->setText(
+        LabelDevice->fontMetrics().elidedText(devices, Qt::ElideMiddle, LabelDevice->width()));
+    LabelDevice->setToolTip(plainToolTip(devices));
+}
+
+QString TCfgDialog::devicesOf(const QString& entry) const
+{
+    const PortChoice choice = PortChoice::fromEntry(entry);
+    if (choice.startPort == 0)
+        return {};
+    QString devices = m_ports.device(choice.startPort);
+    if (choice.stopPort != 0)
+        devices += QStringLiteral(" + ") + m_ports.device(choice.stopPort);
+    return devices;
+}
