@@ -20,6 +20,7 @@ class HeaderStrip;
 class ProtocolFileCommands;
 class ProtocolGrid;
 class ProtocolStrip;
+class StartListCommands;
 class TimingArea;
 class TickSource;
 
@@ -54,6 +55,7 @@ public:
     // Copies the title, the runner and the protocol's top rows to the audience windows.
     void RefreshDisplays();
     AudienceDisplays& displays() { return *m_displays; }
+    StartListCommands& startList() { return *m_startList; }
     void FormResize();
     void TimerDateTimer();
     void bHelpClick();
@@ -76,6 +78,7 @@ private:
     void applySettings();
     RaceSettings currentSettings() const;
     void connectCommands();
+    void connectStartList();
     void onClockStateChanged(ClockState state);
     void updateCommandStates();
     void showUpperRow(RaceTime shownTime);
@@ -101,6 +104,7 @@ private:
     ProtocolStrip* m_strip = nullptr;
     ProtocolGrid* m_grid = nullptr;
     ProtocolFileCommands* m_fileCommands = nullptr;
+    StartListCommands* m_startList = nullptr;
     std::unique_ptr<AudienceDisplays> m_displays;
     QTimer m_timerDate;
     bool m_shutDown = false;
