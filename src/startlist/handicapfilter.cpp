@@ -32,8 +32,9 @@ bool HandicapFilter::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    // Keys without a character (arrows, Delete, Home) and the focus keys pass.
-    if (key->text().isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+    // Keys that type no character (arrows, Home, Delete) and the focus keys pass.
+    if (key->text().isEmpty() || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Tab ||
+        key->key() == Qt::Key_Backtab)
         return false;
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         eZeitExit();

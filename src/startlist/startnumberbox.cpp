@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStylePainter>
 
 StartNumberBox::StartNumberBox(QWidget* parent)
     : QComboBox(parent)
@@ -17,13 +18,12 @@ StartNumberBox::StartNumberBox(QWidget* parent)
     setValidator(new SingleLineValidator(this));
     // The completion is the drop-down's own, in list order.
     setCompleter(nullptr);
-    showAsPlainField(true);
     connect(lineEdit(), &QLineEdit::textEdited, this, &StartNumberBox::onTextEdited);
     // The drop-down's choice, not "activated": that comes too when a typed text that matches an entry
     // is left, and typing alone takes no runner.
     if (!connect(view()->parentWidget(), SIGNAL(itemSelected(QModelIndex)), this,
                  SLOT(onItemSelected(QModelIndex))))
-        qFatal("the drop-down reports no choice");
+        qWarning("The start number drop-down reports no choice: choosing from it takes no runner.");
     // Typed keys go on to the field while the drop-down is open.
     view()->installEventFilter(this);
     lineEdit()->installEventFilter(this);
@@ -35,8 +35,10 @@ void StartNumberBox::setStartNumbers(const QStringList& numbers)
     clear();
     addItems(numbers);
     setStartNumber(text);
-    if (!numbers.isEmpty())
-        showAsPlainField(false);
+    if (!numbers.isEmpty()) {
+        m_plain = false;
+        update();
+    }
 }
 
 void StartNumberBox::setStartNumber(const QString& number)
@@ -137,7 +139,13 @@ void StartNumberBox::setTypingLimit(int length)
         edit->setCursorPosition(cursor);
 }
 
-void StartNumberBox::showAsPlainField(bool plain)
+void StartNumberBox::paintEvent(QPaintEvent* /*event*/)
 {
-    setStyleSheet(plain ? QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }") : QString());
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    if (m_plain)
+        option.subControls &= ~QStyle::SC_ComboBoxArrow;
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }

@@ -34,14 +34,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // A plain field shows no drop-down button.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void onTextEdited(const QString& text);
 
     void limitTyping();
     void setTypingLimit(int length);
-    void showAsPlainField(bool plain);
 
+    bool m_plain = true;
     // The last key deleted: the text is not completed then.
     bool m_deleting = false;
 };
