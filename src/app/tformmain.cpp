@@ -244,9 +244,9 @@ void TFormMain::connectCommands()
         RefreshDisplays();
     });
     // Leaving the title, the name or the start number shows them to the audience.
-    connect(m_timing->eZeile, &QLineEdit::editingFinished, this, &TFormMain::RefreshDisplays);
-    connect(m_timing->eName, &QLineEdit::editingFinished, this, &TFormMain::RefreshDisplays);
-    connect(m_timing->cbStartN->lineEdit(), &QLineEdit::editingFinished, this, &TFormMain::RefreshDisplays);
+    connect(m_timing->eZeile, &QLineEdit::editingFinished, this, &TFormMain::eZeileExit);
+    connect(m_timing->eName, &QLineEdit::editingFinished, this, &TFormMain::eZeileExit);
+    connect(m_timing->cbStartN->lineEdit(), &QLineEdit::editingFinished, this, &TFormMain::eZeileExit);
 }
 
 void TFormMain::connectStartList()

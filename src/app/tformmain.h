@@ -54,8 +54,9 @@ public:
     void ApplyCountdownColour();
     // Copies the title, the runner and the protocol's top rows to the audience windows.
     void RefreshDisplays();
+    // Leaving the title, the name or the start number shows them to the audience.
+    void eZeileExit() { RefreshDisplays(); }
     AudienceDisplays& displays() { return *m_displays; }
-    StartListCommands& startList() { return *m_startList; }
     void FormResize();
     void TimerDateTimer();
     void bHelpClick();

@@ -27,14 +27,14 @@ StartListCommands::StartListCommands(const RunnerEntryFields& fields, ProtocolTa
     , m_folder(std::move(folder))
     , m_filters(textKindName + QStringLiteral(" (Tabstopp-getrennt) (*.txt);;dBase file (*.dbf)"))
 {
-    connect(m_fields.sb1m, &QAbstractButton::clicked, this, [this] { sb1pClick(m_list.position() - 1); });
-    connect(m_fields.sb1p, &QAbstractButton::clicked, this, [this] { sb1pClick(m_list.position() + 1); });
+    connect(m_fields.sb1m, &QAbstractButton::clicked, this, [this] { sb1pClick(m_dataBase.position() - 1); });
+    connect(m_fields.sb1p, &QAbstractButton::clicked, this, [this] { sb1pClick(m_dataBase.position() + 1); });
     connect(m_fields.cbStartN, &StartNumberBox::entryChosen, this, &StartListCommands::sb1pClick);
 }
 
 void StartListCommands::bDBClick()
 {
-    const auto path = m_dialogs.askOpenFile(m_folder, m_filters, QStringLiteral("txt"));
+    const auto path = OpenDialogDatabase();
     if (!path)
         return;
     QFile file(*path);
@@ -57,27 +57,32 @@ void StartListCommands::bDBClick()
         if (!read.headings[column - 1].isEmpty())
             m_table.setHeaderText(column, read.headings[column - 1]);
     }
-    m_list = std::move(read.list);
+    m_dataBase = std::move(read.list);
     m_fields.sb1m->setEnabled(false);
-    m_fields.sb1p->setEnabled(m_list.size() > 1);
-    m_fields.LabelBase->setEnabled(m_list.size() > 1);
-    if (m_list.isEmpty()) {
+    m_fields.sb1p->setEnabled(m_dataBase.size() > 1);
+    m_fields.LabelBase->setEnabled(m_dataBase.size() > 1);
+    if (m_dataBase.isEmpty()) {
         m_fields.cbStartN->setStartNumbers({});
         m_dialogs.showInformation(NoRunners);
         return;
     }
-    m_list.moveTo(0);
+    m_dataBase.moveTo(0);
     showPosition();
-    m_fields.cbStartN->setStartNumbers(m_list.startNumbers());
+    m_fields.cbStartN->setStartNumbers(m_dataBase.startNumbers());
     ShowStartListEntry();
+}
+
+std::optional<QString> StartListCommands::OpenDialogDatabase()
+{
+    return m_dialogs.askOpenFile(m_folder, m_filters, QStringLiteral("txt"));
 }
 
 void StartListCommands::sb1pClick(int index)
 {
-    if (!m_list.moveTo(index))
+    if (!m_dataBase.moveTo(index))
         return;
-    m_fields.sb1m->setEnabled(m_list.canStepBack());
-    m_fields.sb1p->setEnabled(m_list.canStepForward());
+    m_fields.sb1m->setEnabled(m_dataBase.canStepBack());
+    m_fields.sb1p->setEnabled(m_dataBase.canStepForward());
     showPosition();
     ShowStartListEntry();
     Q_EMIT runnerChosen(m_fields.cbStartN->currentText());
@@ -85,7 +90,7 @@ void StartListCommands::sb1pClick(int index)
 
 void StartListCommands::ShowStartListEntry()
 {
-    const RunnerEntry runner = m_list.current();
+    const RunnerEntry runner = m_dataBase.current();
     m_fields.cbStartN->setStartNumber(runner.startNumber);
     m_fields.eName->setText(runner.name);
     m_fields.eVerein->setText(runner.club);
@@ -94,5 +99,5 @@ void StartListCommands::ShowStartListEntry()
 
 void StartListCommands::showPosition()
 {
-    m_fields.LabelBase->setText(m_list.positionText());
+    m_fields.LabelBase->setText(m_dataBase.positionText());
 }

@@ -3,6 +3,7 @@
 #include "startlist.h"
 
 #include <QObject>
+#include <optional>
 
 class OperatorDialogs;
 class ProtocolTable;
@@ -33,15 +34,13 @@ public:
     StartListCommands(const RunnerEntryFields& fields, ProtocolTable& table, OperatorDialogs& dialogs,
                       QString folder, const QString& textKindName, QObject* parent = nullptr);
 
-    const StartList& startList() const { return m_list; }
-    // The two filters of the open dialog.
-    const QString& openFilters() const { return m_filters; }
+    const StartList& DataBase() const { return m_dataBase; }
 
     void bDBClick();
     // Moves to the runner at index and shows him (a step button adds its tag to the position).
     void sb1pClick(int index);
     // The step after a run, where sb1p is enabled.
-    void stepForward() { sb1pClick(m_list.position() + 1); }
+    void stepForward() { sb1pClick(m_dataBase.position() + 1); }
     void ShowStartListEntry();
 
 Q_SIGNALS:
@@ -50,6 +49,8 @@ Q_SIGNALS:
     void runnerChosen(const QString& startNumber);
 
 private:
+    // The open dialog: the text kind (TAB-separated) or a dBase file, from the program's folder.
+    std::optional<QString> OpenDialogDatabase();
     void showPosition();
 
     RunnerEntryFields m_fields;
@@ -57,5 +58,5 @@ private:
     OperatorDialogs& m_dialogs;
     QString m_folder;
     QString m_filters;
-    StartList m_list;
+    StartList m_dataBase;
 };

@@ -18,8 +18,10 @@ bool folderIsWritable(const QString& filePath)
 void removeTemporaryCopies(const QString& backupPath)
 {
     const QFileInfo backup(backupPath);
-    const QRegularExpression temporaryName(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(backup.fileName()) + u"\\.[A-Za-z0-9]{6}"));
+    // Appended, not built with "+": GCC 12 at -O2 takes the builder's copy for an overflow.
+    QString pattern = QRegularExpression::escape(backup.fileName());
+    pattern += QStringLiteral("\\.[A-Za-z0-9]{6}");
+    const QRegularExpression temporaryName(QRegularExpression::anchoredPattern(pattern));
     QDir folder = backup.absoluteDir();
     const QStringList files = folder.entryList({backup.fileName() + u".*"}, QDir::Files | QDir::Hidden);
     for (const QString& name : files) {
