@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -272,6 +273,8 @@ private Q_SLOTS:
         QLineEdit* eZeit = edit(u"eZeit"_s);
         eZeit->setFocus();
         QTest::keyClicks(eZeit, u"1a2-,5 ,x"_s);
+        QGuiApplication::clipboard()->setText(u"-3"_s);
+        QTest::keyClick(eZeit, Qt::Key_V, Qt::ControlModifier); // clipboard keys are refused too
         QCOMPARE(eZeit->text(), u"12,5"_s);
         QTest::keyClick(eZeit, Qt::Key_Return);
         QCOMPARE(eZeit->text(), u"12,50"_s);
