@@ -20,6 +20,8 @@ public:
     QStringList messages;
     QList<int> offeredKindIndexes;
     int printDialogs = 0;
+    // Folder, filter and default suffix of each open dialog.
+    QList<QStringList> offeredOpens;
 
     bool askYesNo(const QString& question) override
     {
@@ -32,8 +34,10 @@ public:
         offeredKindIndexes.append(kindIndex);
         return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.takeFirst();
     }
-    std::optional<QString> askOpenFile(const QString&, const QString&) override
+    std::optional<QString> askOpenFile(const QString& folder, const QString& filter,
+                                       const QString& defaultSuffix) override
     {
+        offeredOpens.append({folder, filter, defaultSuffix});
         return openAnswers.isEmpty() ? std::nullopt : openAnswers.takeFirst();
     }
     void showInformation(const QString& text) override { messages.append(text); }

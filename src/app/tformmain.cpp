@@ -5,6 +5,8 @@
 #include "protocol/protocolgrid.h"
 #include "protocolstrip.h"
 #include "storage/exportcommands.h"
+#include "startlist/startlistcommands.h"
+#include "startlist/startnumberbox.h"
 #include "storage/protocolfilecommands.h"
 #include "tcfgdialog.h"
 #include "timing/barrierleds.h"
@@ -72,6 +74,7 @@ TFormMain::TFormMain(const ProgramEnvironment& environment, QWidget* parent)
                            this);
     m_fileCommands = new ProtocolFileCommands(m_protocol, *m_dialogs, m_files, m_settings, *m_exports, this);
     connectCommands();
+    connectStartList();
     connectBarriers();
     FormCreate();
     m_cfg = new TCfgDialog(m_barrierPorts.AvailablePorts(), environment.ports, this);
@@ -176,7 +179,14 @@ RaceSettings TFormMain::currentSettings() const
     return current;
 }
 
-TFormMain::~TFormMain() = default;
+TFormMain::~TFormMain()
+{
+    // Closing a window that still shows takes the focus from its field, whose leaving would refresh
+    // the displays of a main window that is half gone.
+    for (QObject* field :
+         std::initializer_list<QObject*>{m_timing->eZeile, m_timing->eName, m_timing->cbStartN->lineEdit()})
+        field->disconnect(this);
+}
 
 QAction* TFormMain::addCommand(const QString& name, const QString& text, const QKeySequence& shortcut)
 {
@@ -254,9 +264,25 @@ void TFormMain::connectCommands()
         RefreshDisplays();
     });
     // Leaving the title, the name or the start number shows them to the audience.
-    connect(m_timing->eZeile, &QLineEdit::editingFinished, this, &TFormMain::RefreshDisplays);
-    connect(m_timing->eName, &QLineEdit::editingFinished, this, &TFormMain::RefreshDisplays);
-    connect(m_timing->cbStartN->lineEdit(), &QLineEdit::editingFinished, this, &TFormMain::RefreshDisplays);
+    connect(m_timing->eZeile, &QLineEdit::editingFinished, this, &TFormMain::eZeileExit);
+    connect(m_timing->eName, &QLineEdit::editingFinished, this, &TFormMain::eZeileExit);
+    connect(m_timing->cbStartN->lineEdit(), &QLineEdit::editingFinished, this, &TFormMain::eZeileExit);
+}
+
+void TFormMain::connectStartList()
+{
+    const RunnerEntryFields fields{m_timing->cbStartN, m_timing->eName, m_timing->eVerein,  m_timing->eZeit,
+                                   m_timing->sb1m,     m_timing->sb1p,  m_timing->LabelBase};
+    m_startList = new StartListCommands(fields, m_protocol.table(), *m_dialogs, m_files.programDir,
+                                        m_fileCommands->fileKinds().text, this);
+    connect(m_timing->bDB, &QToolButton::clicked, m_startList, &StartListCommands::bDBClick);
+    // The chosen runner's earlier result is highlighted.
+    connect(m_startList, &StartListCommands::runnerChosen, this, [this](const QString& startNumber) {
+        const int row = m_protocol.table().findRow(Nr, startNumber);
+        if (row >= 0)
+            m_grid->selectRow(row);
+        RefreshDisplays();
+    });
 }
 
 void TFormMain::bTimerClick()
@@ -294,6 +320,8 @@ void TFormMain::mResetClick()
     ShowTime(0, 0);
     ShowTime(1, m_protocol.BestTime());
     m_timing->eName->setFocus();
+    if (m_timing->sb1p->isEnabled())
+        m_startList->stepForward();
     UpdateProtocolCommands();
     focusReadyCommand();
     RefreshDisplays();
@@ -324,7 +352,7 @@ void TFormMain::SortGrid1DblClick()
     if (row < 0)
         return;
     const ProtocolTable& table = m_protocol.table();
-    m_timing->cbStartN->setCurrentText(table.cell(row, Nr));
+    m_timing->cbStartN->setStartNumber(table.cell(row, Nr));
     m_timing->eName->setText(table.cell(row, Laeufer));
     m_timing->eVerein->setText(table.cell(row, Ort));
     m_timing->eZeit->setText(table.cell(row, Vorgabezeit));

@@ -22,6 +22,7 @@ class ProtocolFileCommands;
 class ProtocolGrid;
 class ProtocolStrip;
 class TCfgDialog;
+class StartListCommands;
 class TimingArea;
 class TickSource;
 
@@ -57,6 +58,8 @@ public:
     void ApplyCountdownColour();
     // Copies the title, the runner and the protocol's top rows to the audience windows.
     void RefreshDisplays();
+    // Leaving the title, the name or the start number shows them to the audience.
+    void eZeileExit() { RefreshDisplays(); }
     AudienceDisplays& displays() { return *m_displays; }
     void FormResize();
     void TimerDateTimer();
@@ -80,6 +83,7 @@ private:
     void applySettings();
     RaceSettings currentSettings() const;
     void connectCommands();
+    void connectStartList();
     void onClockStateChanged(ClockState state);
     void updateCommandStates();
     void showUpperRow(RaceTime shownTime);
@@ -111,6 +115,7 @@ private:
     ProtocolFileCommands* m_fileCommands = nullptr;
     ExportCommands* m_exports = nullptr;
     TCfgDialog* m_cfg = nullptr;
+    StartListCommands* m_startList = nullptr;
     std::unique_ptr<AudienceDisplays> m_displays;
     QTimer m_timerDate;
     bool m_shutDown = false;

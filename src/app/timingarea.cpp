@@ -1,6 +1,8 @@
 #include "timingarea.h"
 
 #include "protocol/singlelinevalidator.h"
+#include "startlist/handicapfilter.h"
+#include "startlist/startnumberbox.h"
 #include "timing/clockpanel.h"
 #include "timing/commandbutton.h"
 #include "timing/led.h"
@@ -8,7 +10,6 @@
 #include "ui/widgetstyle.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -21,7 +22,7 @@ TimingArea::TimingArea(const RaceCommands& commands, QWidget* parent)
     , sb1m(addToolButton(QStringLiteral("sb1m"), QStringLiteral("\u25C0"), {485, 5, 53, 27}))
     , LabelBase(new QLabel(QStringLiteral("0 von 0"), this))
     , sb1p(addToolButton(QStringLiteral("sb1p"), QStringLiteral("\u25B6"), {656, 5, 53, 27}))
-    , cbStartN(new QComboBox(this))
+    , cbStartN(new StartNumberBox(this))
     , eName(addEdit(QStringLiteral("eName"), {536, 36, 173, 30}))
     , eVerein(addEdit(QStringLiteral("eVerein"), {536, 68, 173, 30}))
     , eZeit(addEdit(QStringLiteral("eZeit"), {536, 100, 173, 30}))
@@ -45,6 +46,7 @@ TimingArea::TimingArea(const RaceCommands& commands, QWidget* parent)
 
     PanelTimer->move(1, 1);
     bDB->setToolTip(QStringLiteral("Startliste öffnen"));
+    bDB->setEnabled(true);
     QLabel* title = addLabel(QStringLiteral("Titel:"), 3, 205);
     title->setFont(arialFont(19, false));
     eZeile->setFont(arialFont(19, false));
@@ -53,17 +55,16 @@ TimingArea::TimingArea(const RaceCommands& commands, QWidget* parent)
     LabelBase->setGeometry(536, 5, 121, 28);
     LabelBase->setAlignment(Qt::AlignCenter);
     LabelBase->setFont(arialFont(16, true));
+    LabelBase->setEnabled(false);
 
     addLabel(QStringLiteral("Nr.:"), 376, 46);
     cbStartN->setObjectName(QStringLiteral("cbStartN"));
-    cbStartN->setEditable(true);
-    cbStartN->setInsertPolicy(QComboBox::NoInsert);
     cbStartN->setGeometry(378, 68, 79, 30);
-    cbStartN->setValidator(new SingleLineValidator(cbStartN));
     QLabel* nameLabel = addLabel(QStringLiteral("Läufer:"), 468, 40);
     nameLabel->setObjectName(QStringLiteral("LabName"));
     addLabel(QStringLiteral("Ort:"), 499, 72);
     addLabel(QStringLiteral("Vorgabezeit:"), 416, 104);
+    new HandicapFilter(eZeit);
 
     // The barrier LEDs show only while their port is open.
     Led1->setObjectName(QStringLiteral("Led1"));

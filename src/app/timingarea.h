@@ -7,10 +7,10 @@
 class ClockPanel;
 class CommandButton;
 class Led;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class StartNumberBox;
 
 // The sky-blue area below the header: the clock, the runner entry and the race buttons.
 class TimingArea : public QWidget
@@ -26,7 +26,7 @@ public:
     QToolButton* const sb1m;
     QLabel* const LabelBase;
     QToolButton* const sb1p;
-    QComboBox* const cbStartN;
+    StartNumberBox* const cbStartN;
     QLineEdit* const eName;
     QLineEdit* const eVerein;
     QLineEdit* const eZeit;

@@ -41,12 +41,16 @@ std::optional<OperatorDialogs::SaveChoice> WidgetDialogs::askSaveFile(const QStr
                       static_cast<int>(kindFilters.indexOf(dialog.selectedNameFilter())) + 1};
 }
 
-std::optional<QString> WidgetDialogs::askOpenFile(const QString& folder, const QString& filter)
+std::optional<QString> WidgetDialogs::askOpenFile(const QString& folder, const QString& filter,
+                                                  const QString& defaultSuffix)
 {
-    const QString path = QFileDialog::getOpenFileName(m_mainWindow, QString(), folder, filter);
-    if (path.isEmpty())
+    QFileDialog dialog(m_mainWindow, QString(), folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return path;
+    return dialog.selectedFiles().front();
 }
 
 void WidgetDialogs::showInformation(const QString& text)

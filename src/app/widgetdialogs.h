@@ -13,7 +13,8 @@ public:
     bool askYesNo(const QString& question) override;
     std::optional<SaveChoice> askSaveFile(const QString& folder, const QString& fileName,
                                           const QStringList& kindFilters, int kindIndex) override;
-    std::optional<QString> askOpenFile(const QString& folder, const QString& filter) override;
+    std::optional<QString> askOpenFile(const QString& folder, const QString& filter,
+                                       const QString& defaultSuffix) override;
     void showInformation(const QString& text) override;
     void showError(const QString& text) override;
     bool askPrinter(QPrinter& printer) override;

@@ -122,6 +122,37 @@ bool SaveProtocolText(const ProtocolTable& table, const QString& path)
     return true;
 }
 
+std::optional<QStringList> ReadTextLines(QIODevice& device, qsizetype maxLines)
+{
+    QList<QByteArray> lines;
+    bool tooMany = false;
+    bool validUtf8 = true;
+    bool highBytes = false;
+    forEachLine(device, [&](QByteArrayView bytes) {
+        if (maxLines != NoRowLimit && lines.size() >= maxLines) {
+            tooMany = true;
+            return false;
+        }
+        // No byte of a UTF-8 sequence is a CR or LF, so the lines can be checked one by one.
+        validUtf8 = validUtf8 && bytes.isValidUtf8();
+        highBytes =
+            highBytes || std::any_of(bytes.begin(), bytes.end(), [](char byte) { return byte & 0x80; });
+        lines.append(bytes.toByteArray());
+        return true;
+    });
+    if (tooMany)
+        return std::nullopt;
+    const bool byteOrderMark = !lines.isEmpty() && lines.front().startsWith(Utf8ByteOrderMark);
+    if (byteOrderMark)
+        lines.front().remove(0, Utf8ByteOrderMark.size());
+    const bool utf8 = byteOrderMark || (validUtf8 && highBytes);
+    QStringList texts;
+    texts.reserve(lines.size());
+    for (const QByteArray& line : std::as_const(lines))
+        texts.append(utf8 ? QString::fromUtf8(line) : DecodeWindows1252(line));
+    return texts;
+}
+
 QList<ProtocolTable::Row> ReadProtocolText(QIODevice& device)
 {
     return *ReadProtocolText(device, NoRowLimit);
@@ -129,25 +160,19 @@ QList<ProtocolTable::Row> ReadProtocolText(QIODevice& device)
 
 std::optional<QList<ProtocolTable::Row>> ReadProtocolText(QIODevice& device, qsizetype maxRows)
 {
+    // One line more than rows: the first may be the header line.
+    const auto lines = ReadTextLines(device, maxRows == NoRowLimit ? NoRowLimit : maxRows + 1);
+    if (!lines)
+        return std::nullopt;
     QList<ProtocolTable::Row> rows;
-    bool firstLine = true;
-    bool tooMany = false;
-    forEachLine(device, [&](QByteArrayView bytes) {
-        const bool mayBeHeader = firstLine;
-        if (firstLine && bytes.startsWith(Utf8ByteOrderMark))
-            bytes = bytes.sliced(Utf8ByteOrderMark.size());
-        firstLine = false;
-        const QStringList fields = splitFields(DecodeWindows1252(bytes));
-        if (mayBeHeader && isHeaderLine(fields))
-            return true;
-        if (maxRows != NoRowLimit && rows.size() >= maxRows) {
-            tooMany = true;
-            return false;
-        }
+    rows.reserve(lines->size());
+    for (const QString& line : *lines) {
+        const QStringList fields = splitFields(line);
+        if (&line == &lines->front() && isHeaderLine(fields))
+            continue;
         rows.append(rowOf(fields));
-        return true;
-    });
-    if (tooMany)
+    }
+    if (maxRows != NoRowLimit && rows.size() > maxRows)
         return std::nullopt;
     return rows;
 }

@@ -18,8 +18,14 @@ bool SaveProtocolText(const ProtocolTable& table, const QString& path);
 // Reading without a limit on the rows: the backup holds the race and is never cut.
 constexpr qsizetype NoRowLimit = -1;
 
-// The data rows of a protocol file (TAB- or, without TABs, semicolon-separated); a UTF-8 byte-order
-// mark is skipped, and so is the first line when it is a header line. Every other line is a row.
+// The lines of a text file (protocol file or start list), each ended by CR LF, LF or a lone CR; a last
+// line without an end counts too. The file is read as UTF-8 when it starts with a UTF-8 byte-order mark
+// (which is dropped) or is valid UTF-8 holding bytes above 0x7F, else as Windows-1252. Nothing when it
+// has more than maxLines lines: reading stops at the first one too many.
+std::optional<QStringList> ReadTextLines(QIODevice& device, qsizetype maxLines = NoRowLimit);
+
+// The data rows of a protocol file (TAB- or, without TABs, semicolon-separated), read as ReadTextLines
+// does; the first line is skipped when it is a header line. Every other line is a row.
 QList<ProtocolTable::Row> ReadProtocolText(QIODevice& device);
 // Nothing when the file holds more than maxRows rows: reading stops at the first one too many.
 std::optional<QList<ProtocolTable::Row>> ReadProtocolText(QIODevice& device, qsizetype maxRows);

@@ -22,7 +22,9 @@ public:
     virtual bool askYesNo(const QString& question) = 0;
     virtual std::optional<SaveChoice> askSaveFile(const QString& folder, const QString& fileName,
                                                   const QStringList& kindFilters, int kindIndex) = 0;
-    virtual std::optional<QString> askOpenFile(const QString& folder, const QString& filter) = 0;
+    // filter: Qt's form, several separated by ";;"; defaultSuffix is added to a name typed without one.
+    virtual std::optional<QString> askOpenFile(const QString& folder, const QString& filter,
+                                               const QString& defaultSuffix = QString()) = 0;
     virtual void showInformation(const QString& text) = 0;
     virtual void showError(const QString& text) = 0;
     // The system's print dialog: false when the user cancels.

@@ -227,8 +227,13 @@ private Q_SLOTS:
             field(name)->clear();
             QGuiApplication::clipboard()->setText(u"Anna\tGrößl\r\n"_s);
             field(name)->setFocus();
-            QTest::keyClick(field(name), Qt::Key_V, Qt::ControlModifier);
-            QCOMPARE(field(name)->text(), u"Anna Größl  "_s);
+            // The handicap field takes no clipboard keys, only its context menu's paste; the start
+            // number takes five characters.
+            if (name == u"eZeit")
+                field(name)->paste();
+            else
+                QTest::keyClick(field(name), Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(field(name)->text(), name == u"cbStartN" ? u"Anna "_s : u"Anna Größl  "_s);
         }
         app.child<QComboBox>(u"cbStartN"_s)->setCurrentText(u"7\n"_s);
         QCOMPARE(field(u"cbStartN"_s)->text(), u"7 "_s);

@@ -127,6 +127,10 @@ private Q_SLOTS:
         QTest::newRow("Windows-1252 bytes")
             << QByteArray("1.\t\x80 \xE4\xF6\xFC\xDF\r\n") << QList<QStringList>{{u"1."_s, u"€ äöüß"_s}};
         QTest::newRow("nothing but the header") << QByteArray("Platz\tNr.\t\r\n") << QList<QStringList>{};
+        QTest::newRow("UTF-8 from another program")
+            << QByteArray("Platz\tNr.\r\n1.\t3\tBj\xC3\xB6rn \xC3\x96"
+                          "berg\r\n")
+            << QList<QStringList>{{u"1."_s, u"3"_s, u"Björn Öberg"_s}};
     }
     void reading()
     {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "protocol/runnerentry.h"
+
+#include <QStringList>
+
+// The entrants of a start list file in file order, one line each, with the current position. Runner k
+// of the list is entry k of the start number drop-down; start numbers may repeat.
+class StartList
+{
+public:
+    StartList() = default;
+    // byPosition: the lines come from a saved protocol file and hold their cells by position.
+    StartList(QStringList entries, bool byPosition);
+
+    int size() const { return static_cast<int>(m_entries.size()); }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    // -1 until a runner is shown.
+    int position() const { return m_position; }
+    // Nothing moves when there is no entry at index.
+    bool moveTo(int index);
+    bool canStepBack() const { return m_position > 0; }
+    bool canStepForward() const { return m_position >= 0 && m_position < size() - 1; }
+    // "3 von 25"
+    QString positionText() const;
+
+    // Start number, name, club and the handicap in its normal form.
+    RunnerEntry runner(int index) const;
+    RunnerEntry current() const { return runner(m_position); }
+    // The drop-down entries: each line up to its first TAB, from its first 255 characters.
+    QStringList startNumbers() const;
+
+private:
+    QStringList m_entries;
+    bool m_byPosition = false;
+    int m_position = -1;
+};

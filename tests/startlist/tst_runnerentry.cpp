@@ -1,0 +1,379 @@
+#include "app/formdriver.h"
+#include "display/audiencedisplays.h"
+#include "display/label3d.h"
+#include "display/tformmonitor1.h"
+#include "protocol/protocolgrid.h"
+#include "startlist/startlistcommands.h"
+#include "temporaryprogram.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace ProtocolColumn;
+
+namespace {
+
+// 25 runners behind a header line of headings of the club's own choice, Windows-1252 with CR LF.
+QByteArray twentyFiveRunners()
+{
+    QByteArray file("Nr.\tTeilnehmer\tVerein\tHandicap\r\n");
+    for (int runner = 1; runner <= 25; ++runner)
+        file += QStringLiteral("%1\tL\xE4ufer %2\tSC Unken\t%3,5\r\n")
+                    .arg(100 + runner)
+                    .arg(runner)
+                    .arg(40 + runner)
+                    .toLatin1();
+    return file;
+}
+
+} // namespace
+
+class TestRunnerEntry : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryProgram> m_program;
+    std::unique_ptr<FormDriver> m_driver;
+
+    FormDriver& app() { return *m_driver; }
+    template <typename T> T* child(const QString& name) { return m_driver->child<T>(name); }
+    QComboBox* cbStartN() { return child<QComboBox>(u"cbStartN"_s); }
+    QLineEdit* edit(const QString& name) { return child<QLineEdit>(name); }
+    QToolButton* tool(const QString& name) { return child<QToolButton>(name); }
+    QString label() { return child<QLabel>(u"LabelBase"_s)->text(); }
+    // Number, name, club and handicap as the entry fields show them.
+    QStringList fields()
+    {
+        return {cbStartN()->currentText(), edit(u"eName"_s)->text(), edit(u"eVerein"_s)->text(),
+                edit(u"eZeit"_s)->text()};
+    }
+    // Steps: which of sb1m and sb1p are enabled, as "01".
+    QString steps()
+    {
+        return QString(tool(u"sb1m"_s)->isEnabled() ? u'1' : u'0') +
+               (tool(u"sb1p"_s)->isEnabled() ? u'1' : u'0');
+    }
+    QString writeList(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_program->files().programDir + u'/' + name;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    void import(const QString& path)
+    {
+        app().dialogs.openAnswers = {path};
+        QTest::mouseClick(tool(u"bDB"_s), Qt::LeftButton);
+    }
+    void importList(const QByteArray& bytes) { import(writeList(u"startliste.txt"_s, bytes)); }
+    void click(const QString& name) { QTest::mouseClick(tool(name), Qt::LeftButton); }
+    void run(std::uint32_t time)
+    {
+        app().key(Qt::Key_F5);
+        app().ticks.advance(time);
+        app().key(Qt::Key_F9);
+        app().key(Qt::Key_0, Qt::AltModifier);
+    }
+    QAbstractItemView* openList()
+    {
+        cbStartN()->showPopup();
+        QAbstractItemView* view = cbStartN()->view();
+        if (!view->isVisible())
+            qFatal("the drop-down did not open");
+        return view;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QApplication::setApplicationName(u"Quendrel"_s);
+    }
+    void init()
+    {
+        m_program = std::make_unique<TemporaryProgram>();
+        m_driver = std::make_unique<FormDriver>();
+        m_driver->start(m_program->files());
+    }
+    void cleanup()
+    {
+        m_driver->dialogs.yesNoAnswers = {true};
+        m_driver.reset();
+        m_program.reset();
+    }
+
+    void startsWithoutAList()
+    {
+        QCOMPARE(label(), u"0 von 0"_s);
+        QVERIFY(!child<QLabel>(u"LabelBase"_s)->isEnabled());
+        QCOMPARE(steps(), u"00"_s);
+        QVERIFY(tool(u"bDB"_s)->isEnabled());
+        QCOMPARE(cbStartN()->count(), 0);
+        // Five characters can be typed.
+        cbStartN()->setFocus();
+        QTest::keyClicks(cbStartN()->lineEdit(), u"1234567"_s);
+        QCOMPARE(cbStartN()->currentText(), u"12345"_s);
+    }
+
+    void importWithHeaderLine()
+    {
+        importList(twentyFiveRunners());
+        const QStringList open = app().dialogs.offeredOpens.value(0);
+        QCOMPARE(open.value(0), m_program->files().programDir);
+        QVERIFY2(open.value(1).endsWith(u" (Tabstopp-getrennt) (*.txt);;dBase file (*.dbf)"_s),
+                 qPrintable(open.value(1)));
+        QVERIFY(!open.value(1).startsWith(u' '));
+        QCOMPARE(open.value(2), u"txt"_s);
+
+        QCOMPARE(label(), u"1 von 25"_s);
+        QVERIFY(child<QLabel>(u"LabelBase"_s)->isEnabled());
+        QCOMPARE(fields(), (QStringList{u"101"_s, u"Läufer 1"_s, u"SC Unken"_s, u"41,50"_s}));
+        QCOMPARE(steps(), u"01"_s);
+        QCOMPARE(cbStartN()->count(), 25);
+        QCOMPARE(cbStartN()->itemText(24), u"125"_s);
+        QCOMPARE(cbStartN()->maxVisibleItems(), 10);
+        const ProtocolTable& table = app().table();
+        QStringList headers;
+        for (int column = 0; column <= 5; ++column)
+            headers.append(table.headerData(column, Qt::Horizontal).toString());
+        QCOMPARE(headers, (QStringList{u"Platz"_s, u"Nr."_s, u"Teilnehmer"_s, u"Verein"_s, u"Handicap"_s,
+                                       u"Lauf1"_s}));
+        QCOMPARE(app().dialogs.messages, QStringList{});
+
+        // The renamed headings go into the backup with the first run.
+        run(44000);
+        QFile backup(m_program->files().BackupFilePath());
+        QVERIFY(backup.open(QIODevice::ReadOnly));
+        QVERIFY(backup.readAll().startsWith("Platz\tNr.\tTeilnehmer\tVerein\tHandicap\tLauf1\t"));
+    }
+
+    void steppingToTheEndAndBack()
+    {
+        importList(twentyFiveRunners());
+        for (int step = 2; step <= 25; ++step) {
+            click(u"sb1p"_s);
+            QCOMPARE(label(), QStringLiteral("%1 von 25").arg(step));
+        }
+        QCOMPARE(steps(), u"10"_s);
+        QCOMPARE(fields(), (QStringList{u"125"_s, u"Läufer 25"_s, u"SC Unken"_s, u"65,50"_s}));
+        click(u"sb1p"_s); // disabled: nothing moves
+        QCOMPARE(label(), u"25 von 25"_s);
+        click(u"sb1m"_s);
+        QCOMPARE(label(), u"24 von 25"_s);
+        QCOMPARE(steps(), u"11"_s);
+        QCOMPARE(fields().value(1), u"Läufer 24"_s);
+        for (int step = 23; step >= 1; --step)
+            click(u"sb1m"_s);
+        QCOMPARE(label(), u"1 von 25"_s);
+        QCOMPARE(steps(), u"01"_s);
+    }
+
+    // After each run RESET puts the next runner into the fields; after the last one he stays.
+    void resetStepsToTheNextRunnerButNotPastTheLast()
+    {
+        importList("7\tSepp\tLofer\t45\r\n8\tAnna\tUnken\t50\r\n");
+        run(44000);
+        QCOMPARE(label(), u"2 von 2"_s);
+        QCOMPARE(fields(), (QStringList{u"8"_s, u"Anna"_s, u"Unken"_s, u"50,00"_s}));
+        run(51000);
+        QCOMPARE(label(), u"2 von 2"_s);
+        QCOMPARE(fields(), (QStringList{u"8"_s, u"Anna"_s, u"Unken"_s, u"50,00"_s}));
+        QCOMPARE(app().table().cell(0, Laeufer), u"Sepp"_s);
+        QCOMPARE(app().table().cell(1, Laeufer), u"Anna"_s);
+    }
+
+    // Entry k of the drop-down is runner k, also where a start number occurs twice.
+    void duplicateStartNumberChosenFromTheList()
+    {
+        importList("7\tSepp\tLofer\t45\r\n8\tAnna\tUnken\t50\r\n7\tBerta\tLofer\t55\r\n");
+        QAbstractItemView* view = openList();
+        view->setCurrentIndex(cbStartN()->model()->index(2, 0));
+        QTest::keyClick(view, Qt::Key_Return);
+        QVERIFY(!view->isVisible());
+        QCOMPARE(label(), u"3 von 3"_s);
+        QCOMPARE(fields(), (QStringList{u"7"_s, u"Berta"_s, u"Lofer"_s, u"55,00"_s}));
+        QCOMPARE(steps(), u"10"_s);
+
+        // Closed by Escape, or with nothing highlighted: nothing changes.
+        view = openList();
+        view->setCurrentIndex(cbStartN()->model()->index(0, 0));
+        QTest::keyClick(view, Qt::Key_Escape);
+        view = openList();
+        view->setCurrentIndex(QModelIndex());
+        QTest::keyClick(view, Qt::Key_Return);
+        cbStartN()->hidePopup();
+        QCOMPARE(label(), u"3 von 3"_s);
+        QCOMPARE(fields().value(1), u"Berta"_s);
+    }
+
+    // Typing opens the list, highlights and completes the first entry that begins with the typed text
+    // (ignoring case); only closing the list takes a runner.
+    void typingOpensTheListAndCompletes()
+    {
+        importList("A7\tSepp\r\nB12\tAnna\r\nb13\tBerta\r\nB14\tToni\r\n");
+        cbStartN()->setFocus();
+        cbStartN()->lineEdit()->selectAll();
+        QTest::keyClick(cbStartN()->lineEdit(), Qt::Key_B);
+        QAbstractItemView* view = cbStartN()->view();
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->currentIndex().row(), 1);
+        QCOMPARE(cbStartN()->currentText(), u"B12"_s);
+        QCOMPARE(cbStartN()->lineEdit()->selectedText(), u"12"_s);
+        // Typed on while the list is open.
+        QTest::keyClicks(view, u"13"_s);
+        QCOMPARE(view->currentIndex().row(), 2);
+        QCOMPARE(fields().value(1), u"Sepp"_s); // no runner taken yet
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(fields(), (QStringList{u"b13"_s, u"Berta"_s, QString(), u"0,00"_s}));
+        QCOMPARE(label(), u"3 von 4"_s);
+
+        // A start number typed and left is only text.
+        cbStartN()->lineEdit()->selectAll();
+        QTest::keyClicks(cbStartN()->lineEdit(), u"A7"_s);
+        cbStartN()->hidePopup();
+        edit(u"eVerein"_s)->setFocus();
+        QCOMPARE(label(), u"3 von 4"_s);
+        QCOMPARE(fields().value(1), u"Berta"_s);
+    }
+
+    // Choosing a runner with a first run highlights his row.
+    void protocolRowOfTheChosenRunnerSelected()
+    {
+        importList("7\tSepp\tLofer\t45\r\n8\tAnna\tUnken\t50\r\n9\tToni\tLofer\t40\r\n");
+        run(46000); // Sepp's first run, 1 s over his handicap
+        run(50100); // Anna's, closer: she ranks first
+        QCOMPARE(label(), u"3 von 3"_s);
+        auto* grid = child<ProtocolGrid>(u"SortGrid1"_s);
+        const int seppsRow = app().table().findRow(Nr, u"7"_s);
+        QCOMPARE(grid->currentRow(), app().table().findRow(Nr, u"8"_s)); // the row just recorded
+        QVERIFY(grid->currentRow() != seppsRow);
+        click(u"sb1m"_s);
+        click(u"sb1m"_s);
+        QCOMPARE(grid->currentRow(), seppsRow);
+        QVERIFY(grid->selectionModel()->isRowSelected(seppsRow, {}));
+        click(u"sb1p"_s);
+        click(u"sb1p"_s); // Toni has no row: the selection stays
+        QCOMPARE(grid->currentRow(), app().table().findRow(Nr, u"8"_s));
+    }
+
+    void handicapKeysAndEnter()
+    {
+        QLineEdit* eZeit = edit(u"eZeit"_s);
+        eZeit->setFocus();
+        QTest::keyClicks(eZeit, u"1a2-,5 ,x"_s);
+        QGuiApplication::clipboard()->setText(u"-3"_s);
+        QTest::keyClick(eZeit, Qt::Key_V, Qt::ControlModifier); // clipboard keys are refused too
+        QCOMPARE(eZeit->text(), u"12,5"_s);
+        QTest::keyClick(eZeit, Qt::Key_Return);
+        QCOMPARE(eZeit->text(), u"12,50"_s);
+        QVERIFY(eZeit->hasFocus());
+        QTest::keyClick(eZeit, Qt::Key_Backspace);
+        QTest::keyClick(eZeit, Qt::Key_Backspace);
+        QTest::keyClick(eZeit, Qt::Key_Backspace);
+        QTest::keyClicks(eZeit, u"7"_s);
+        QCOMPARE(eZeit->text(), u"127"_s);
+        edit(u"eName"_s)->setFocus(); // leaving the field
+        QCOMPARE(eZeit->text(), u"127,00"_s);
+        eZeit->setText(u"zwölf"_s);
+        eZeit->setFocus();
+        edit(u"eName"_s)->setFocus();
+        QCOMPARE(eZeit->text(), u"0,00"_s);
+    }
+
+    void titleReachesWindowOneWhenLeft()
+    {
+        app().key(Qt::Key_1, Qt::AltModifier);
+        app().form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app().form.get()));
+        QLineEdit* eZeile = edit(u"eZeile"_s);
+        eZeile->setFocus();
+        QTest::keyClicks(eZeile, u"Gaudirennen"_s);
+        auto* title = app().form->displays().window1()->findChild<Label3D*>(u"LabelTitle"_s);
+        QVERIFY(!title->text().contains(u"Gaudirennen"_s));
+        edit(u"eName"_s)->setFocus();
+        QVERIFY2(title->text().contains(u"Gaudirennen"_s), qPrintable(title->text()));
+    }
+
+    void listsThatLeaveEverythingAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty file") << QByteArray() << u"Die Startliste enthält keine Läufer."_s;
+        QTest::newRow("empty first line")
+            << QByteArray("\r\n9\tToni\r\n") << u"Die Startliste enthält keine Läufer."_s;
+        QTest::newRow("can't be opened") << QByteArray() << QString();
+    }
+    void listsThatLeaveEverythingAsItWas()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, message);
+        importList("7\tSepp\tLofer\t45\r\n8\tAnna\tUnken\t50\r\n");
+        click(u"sb1p"_s);
+        const QStringList before = fields();
+        QString path = writeList(u"andere.txt"_s, file);
+        if (message.isEmpty()) {
+            path = m_program->files().programDir + u"/fehlt.txt"_s;
+            message = u"Die Startliste kann nicht geöffnet werden: "_s + path;
+        }
+        import(path);
+        QCOMPARE(app().dialogs.messages, QStringList{message});
+        QCOMPARE(fields(), before);
+        QCOMPARE(label(), u"2 von 2"_s);
+        QCOMPARE(steps(), u"10"_s);
+        QCOMPARE(cbStartN()->count(), 2);
+        click(u"sb1m"_s);
+        QCOMPARE(fields().value(1), u"Sepp"_s);
+    }
+
+    void headerLineOnlyEmptiesTheList()
+    {
+        importList("7\tSepp\tLofer\t45\r\n8\tAnna\tUnken\t50\r\n");
+        importList("Nr.\tName\r\n");
+        QCOMPARE(steps(), u"00"_s);
+        QCOMPARE(cbStartN()->count(), 0);
+        QCOMPARE(fields().value(1), u"Sepp"_s);
+        QCOMPARE(app().dialogs.messages, QStringList{u"Die Startliste enthält keine Läufer."_s});
+        QCOMPARE(app().table().headerText(Laeufer), u"Name"_s);
+    }
+
+    // A list saved as UTF-8 comes in right and goes into the protocol file as Windows-1252.
+    void utf8ListWrittenAsWindows1252()
+    {
+        importList("9\tBj\xC3\xB6rn \xC3\x96"
+                   "berg\tL\xC3\xA4ngenfeld\t45\r\n");
+        QCOMPARE(fields(), (QStringList{u"9"_s, u"Björn Öberg"_s, u"Längenfeld"_s, u"45,00"_s}));
+        run(45000);
+        QFile backup(m_program->files().BackupFilePath());
+        QVERIFY(backup.open(QIODevice::ReadOnly));
+        QVERIFY(backup.readAll().contains("\t9\tBj\xF6rn \xD6"
+                                          "berg\tL\xE4ngenfeld\t45,00\t"));
+    }
+
+    // A start number from the list is shown whole; typing into it can shorten it, not lengthen it.
+    void longStartNumberShownWhole()
+    {
+        importList("1234567\tSepp\r\n");
+        QCOMPARE(cbStartN()->currentText(), u"1234567"_s);
+        cbStartN()->setFocus();
+        cbStartN()->lineEdit()->end(false);
+        QTest::keyClick(cbStartN()->lineEdit(), Qt::Key_8);
+        QCOMPARE(cbStartN()->currentText(), u"1234567"_s);
+        QTest::keyClick(cbStartN()->lineEdit(), Qt::Key_Backspace);
+        QCOMPARE(cbStartN()->currentText(), u"123456"_s);
+    }
+};
+
+QTEST_MAIN(TestRunnerEntry)
+#include "tst_runnerentry.moc"

@@ -1,0 +1,244 @@
+#include "protocol/raceprotocol.h"
+#include "startlist/fieldrule.h"
+#include "startlist/startlistfile.h"
+#include "storage/protocolfile.h"
+
+#include <QBuffer>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace ProtocolColumn;
+
+namespace {
+
+StartListFile readList(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return StartListFile::read(buffer, u"Platz"_s);
+}
+
+QStringList fieldsOf(const RunnerEntry& runner)
+{
+    return {runner.startNumber, runner.name, runner.club, runner.handicap};
+}
+
+QList<QStringList> runnersOf(const StartList& list)
+{
+    QList<QStringList> runners;
+    for (int index = 0; index < list.size(); ++index)
+        runners.append(fieldsOf(list.runner(index)));
+    return runners;
+}
+
+} // namespace
+
+class TestStartList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+
+    void fieldRule_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("four fields") << u"7\tSepp Huber\tLofer\t45,5"_s
+                                     << QStringList{u"7"_s, u"Sepp Huber"_s, u"Lofer"_s, u"45,5"_s}
+                                     << QStringList{u"7"_s, u"Sepp Huber"_s, u"Lofer"_s, u"45,5"_s};
+        QTest::newRow("leading blanks dropped, inner and trailing kept")
+            << u"  7 \t  Sepp  Huber \tLofer"_s << QStringList{u"7 "_s, u"Sepp  Huber "_s, u"Lofer"_s, {}}
+            << QStringList{u"7 "_s, u"Sepp  Huber "_s, u"Lofer"_s, {}};
+        QTest::newRow("empty field: the following ones move up")
+            << u"7\t\tLofer\t45"_s << QStringList{u"7"_s, u"Lofer"_s, u"45"_s, {}}
+            << QStringList{u"7"_s, {}, u"Lofer"_s, u"45"_s};
+        QTest::newRow("field of blanks: moves up too, by position it is empty")
+            << u"7\t \tLofer\t45"_s << QStringList{u"7"_s, u"Lofer"_s, u"45"_s, {}}
+            << QStringList{u"7"_s, {}, u"Lofer"_s, u"45"_s};
+        QTest::newRow("aligned with several TABs")
+            << u"\t7\t\t\tSepp\t\tLofer\t\t45"_s << QStringList{u"7"_s, u"Sepp"_s, u"Lofer"_s, u"45"_s}
+            << QStringList{{}, u"7"_s, {}, {}};
+        QTest::newRow("no TAB: the whole line is the start number")
+            << u"7 Sepp Huber Lofer"_s << QStringList{u"7 Sepp Huber Lofer"_s, {}, {}, {}}
+            << QStringList{u"7 Sepp Huber Lofer"_s, {}, {}, {}};
+        QTest::newRow("nothing but TABs")
+            << u"\t\t\t"_s << QStringList{{}, {}, {}, {}} << QStringList{{}, {}, {}, {}};
+    }
+    void fieldRule()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, cells);
+        QCOMPARE(FieldRule::fields(line, 4), fields);
+        QCOMPARE(FieldRule::cells(line, 4), cells);
+    }
+
+    void reading_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("headings");
+        QTest::addColumn<QList<QStringList>>("runners");
+        const QStringList sepp{u"7"_s, u"Sepp"_s, u"Lofer"_s, u"45,50"_s};
+        const QStringList anna{u"8"_s, u"Anna Größl"_s, u"Unken"_s, u"50,00"_s};
+        QTest::newRow("header line renames the columns")
+            << QByteArray("Nr.\tTeilnehmer\tVerein\tHandicap\r\n7\tSepp\tLofer\t45,5\r\n")
+            << QStringList{u"Nr."_s, u"Teilnehmer"_s, u"Verein"_s, u"Handicap"_s} << QList<QStringList>{sepp};
+        QTest::newRow("header line by Läufer:, an empty heading left out")
+            << QByteArray("Startnr.\tL\xE4ufer:\t\t\r\n7\tSepp\tLofer\t45,5\r\n")
+            << QStringList{u"Startnr."_s, u"Läufer:"_s, {}, {}} << QList<QStringList>{sepp};
+        QTest::newRow("header line by Name, not in front")
+            << QByteArray("Start\tName\r\n7\tSepp\tLofer\t45,5\r\n")
+            << QStringList{u"Start"_s, u"Name"_s, {}, {}} << QList<QStringList>{sepp};
+        QTest::newRow("a first runner called Namensgeber is no header")
+            << QByteArray("1\tHans Namensgeber\tLofer\t40\r\n7\tSepp\tLofer\t45,5\r\n") << QStringList{}
+            << QList<QStringList>{{u"1"_s, u"Hans Namensgeber"_s, u"Lofer"_s, u"40,00"_s}, sepp};
+        QTest::newRow("a first runner from the club Nr. 1 Ski is no header")
+            << QByteArray("1\tHans\tNr. 1 Ski\t40\r\n") << QStringList{}
+            << QList<QStringList>{{u"1"_s, u"Hans"_s, u"Nr. 1 Ski"_s, u"40,00"_s}};
+        QTest::newRow("blank lines dropped, also blanks and control characters")
+            << QByteArray(
+                   "7\tSepp\tLofer\t45,5\r\n\r\n  \t \r\n\x1A\r\n8\tAnna Gr\xF6\xDFl\tUnken\t50\r\n\r\n")
+            << QStringList{} << QList<QStringList>{sepp, anna};
+        QTest::newRow("LF") << QByteArray("7\tSepp\tLofer\t45,5\n8\tAnna Gr\xF6\xDFl\tUnken\t50\n")
+                            << QStringList{} << QList<QStringList>{sepp, anna};
+        QTest::newRow("CR") << QByteArray("7\tSepp\tLofer\t45,5\r8\tAnna Gr\xF6\xDFl\tUnken\t50")
+                            << QStringList{} << QList<QStringList>{sepp, anna};
+        QTest::newRow("empty name: the club and the handicap move up")
+            << QByteArray("7\t\tLofer\t45,5\r\n") << QStringList{}
+            << QList<QStringList>{{u"7"_s, u"Lofer"_s, u"45,5"_s, u"0,00"_s}};
+        QTest::newRow("no TAB in the file")
+            << QByteArray("7 Sepp Lofer\r\n8 Anna\r\n") << QStringList{}
+            << QList<QStringList>{{u"7 Sepp Lofer"_s, {}, {}, u"0,00"_s}, {u"8 Anna"_s, {}, {}, u"0,00"_s}};
+        QTest::newRow("UTF-8 from LibreOffice")
+            << QByteArray("9\tBj\xC3\xB6rn \xC3\x96"
+                          "berg\tL\xC3\xA4ngenfeld\t45,5\r\n")
+            << QStringList{} << QList<QStringList>{{u"9"_s, u"Björn Öberg"_s, u"Längenfeld"_s, u"45,50"_s}};
+        QTest::newRow("UTF-8 behind a byte-order mark")
+            << QByteArray("\xEF\xBB\xBFNr.\tName\r\n9\tBj\xC3\xB6rn\r\n")
+            << QStringList{u"Nr."_s, u"Name"_s, {}, {}}
+            << QList<QStringList>{{u"9"_s, u"Björn"_s, {}, u"0,00"_s}};
+        QTest::newRow("Windows-1252 that happens to hold one UTF-8 sequence stays Windows-1252")
+            << QByteArray("9\tBj\xC3\xB6rn\t\xD6tz\r\n") << QStringList{}
+            << QList<QStringList>{{u"9"_s, u"BjÃ¶rn"_s, u"Ötz"_s, u"0,00"_s}};
+        QTest::newRow("nothing but the header line")
+            << QByteArray("Nr.\tName\tOrt\tZeit\r\n\r\n")
+            << QStringList{u"Nr."_s, u"Name"_s, u"Ort"_s, u"Zeit"_s} << QList<QStringList>{};
+    }
+    void reading()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, headings);
+        QFETCH(QList<QStringList>, runners);
+        const StartListFile read = readList(file);
+        QCOMPARE(read.outcome, StartListFile::Outcome::Read);
+        QCOMPARE(read.headings, headings);
+        QCOMPARE(runnersOf(read.list), runners);
+    }
+
+    void noFirstLine_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("empty first line") << QByteArray("\r\n7\tSepp\r\n");
+        QTest::newRow("first line of blanks") << QByteArray("  \t\r\n7\tSepp\r\n");
+        QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF");
+    }
+    void noFirstLine()
+    {
+        QFETCH(QByteArray, file);
+        QCOMPARE(readList(file).outcome, StartListFile::Outcome::NoFirstLine);
+    }
+
+    // Last year's protocol, saved by the program, brings the runners back; an empty "Ort" is written as
+    // a blank and must not pull the handicap and the first run into the wrong fields.
+    void savedProtocolAsStartList()
+    {
+        RaceProtocol protocol;
+        protocol.setRunCount(2);
+        protocol.table().setHeaderText(Nr, u"Startnr."_s);
+        protocol.RecordRun({u"12"_s, u"Sepp Huber"_s, u"Lofer"_s, u"45,5"_s}, 44000);
+        protocol.RecordRun({u"7"_s, u"Anna Größl"_s, QString(), u"50"_s}, 51230);
+        protocol.RecordRun({QString(), u"Ohne Nummer"_s, u"Unken"_s, u"40"_s}, 40000);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        WriteProtocolText(protocol.table(), buffer);
+        QVERIFY(buffer.data().contains("\tAnna Gr\xF6\xDFl\t \t50,00\t")); // the empty cell as a blank
+
+        const StartListFile read = readList(buffer.data());
+        QCOMPARE(read.outcome, StartListFile::Outcome::Read);
+        QCOMPARE(read.headings, (QStringList{u"Startnr."_s, u"Läufer"_s, u"Ort"_s, u"Vorgabezeit"_s}));
+        // In ranked order, as the file holds them.
+        QCOMPARE(runnersOf(read.list), (QList<QStringList>{{u"12"_s, u"Sepp Huber"_s, u"Lofer"_s, u"45,50"_s},
+                                                           {u"7"_s, u"Anna Größl"_s, {}, u"50,00"_s},
+                                                           {{}, u"Ohne Nummer"_s, u"Unken"_s, u"40,00"_s}}));
+        QCOMPARE(read.list.startNumbers(), (QStringList{u"12"_s, u"7"_s, u" "_s}));
+    }
+
+    void startNumbersAndPositions()
+    {
+        const QByteArray longNumber(300, 'x');
+        StartListFile read = readList(QByteArray("  7\tSepp\r\n7\tAnna\r\n") + longNumber + "\r\n" +
+                                      longNumber.left(254) + "\tBerta\r\n");
+        StartList& list = read.list;
+        QCOMPARE(list.startNumbers(),
+                 (QStringList{u"  7"_s, u"7"_s, QString(255, u'x'), QString(254, u'x')}));
+        QCOMPARE(list.runner(2).startNumber, QString(300, u'x')); // the field itself stays whole
+        QCOMPARE(list.position(), -1);
+        QVERIFY(!list.canStepForward());
+        QVERIFY(list.moveTo(0));
+        QCOMPARE(list.positionText(), u"1 von 4"_s);
+        QVERIFY(!list.canStepBack());
+        QVERIFY(list.canStepForward());
+        QVERIFY(list.moveTo(1));
+        QCOMPARE(list.current().name, u"Anna"_s); // the second "7" is his own runner
+        QVERIFY(!list.moveTo(4));
+        QVERIFY(!list.moveTo(-1));
+        QVERIFY(list.moveTo(3));
+        QCOMPARE(list.positionText(), u"4 von 4"_s);
+        QVERIFY(list.canStepBack());
+        QVERIFY(!list.canStepForward());
+    }
+
+    void tooManyLinesAreRefused()
+    {
+        QByteArray lines;
+        lines.fill('\n', StartListFile::MaxLines);
+        QCOMPARE(readList("7\r\n" + lines).outcome, StartListFile::Outcome::TooManyLines);
+        QCOMPARE(readList("7" + lines).outcome, StartListFile::Outcome::Read);
+    }
+
+    // A dBase file chosen through the second filter, and any other bytes, read without a crash.
+    void anyBytesRead()
+    {
+        QByteArray dBase("\x03\x7E\x0C\x0D\x02\x00\x00\x00\x61\x00\x3C\x00", 12);
+        dBase += QByteArray(20, '\0') + "NR\0\0\0\0\0\0\0\0\0C" + QByteArray(20, '\0') + "\r \x1A";
+        const StartListFile file = readList(dBase);
+        QVERIFY(file.outcome == StartListFile::Outcome::Read);
+        for (int index = 0; index < file.list.size(); ++index)
+            file.list.runner(index);
+
+        QRandomGenerator random(2026);
+        static const char letters[] = "\t \r\nNr.Name,0123456789\xC3\xB6\xE4\xEF\xBB\xBF\x00";
+        const QByteArray alphabet(letters, sizeof letters - 1);
+        for (int round = 0; round < 2000; ++round) {
+            QByteArray bytes;
+            const int length = static_cast<int>(random.bounded(120));
+            for (int i = 0; i < length; ++i)
+                bytes.append(random.bounded(4) == 0
+                                 ? char(random.bounded(256))
+                                 : alphabet[static_cast<int>(random.bounded(alphabet.size()))]);
+            StartListFile got = readList(bytes);
+            if (got.list.moveTo(0))
+                QVERIFY(got.list.current().handicap.contains(u','));
+            QCOMPARE(got.list.startNumbers().size(), got.list.size());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartList)
+#include "tst_startlist.moc"
