@@ -1,9 +1,9 @@
 #include "startlistcommands.h"
 
-#include "ui/operatordialogs.h"
 #include "protocol/protocoltable.h"
 #include "startlistfile.h"
 #include "startnumberbox.h"
+#include "ui/operatordialogs.h"
 
 #include <QAbstractButton>
 #include <QFile>

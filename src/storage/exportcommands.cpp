@@ -1,14 +1,14 @@
 #include "exportcommands.h"
 
-#include "ui/operatordialogs.h"
-#include "settings/programfiles.h"
 #include "filekinds.h"
 #include "pageprinter.h"
 #include "protocol/raceprotocol.h"
 #include "protocoldocument.h"
 #include "protocolhtml.h"
 #include "protocolworkbook.h"
+#include "settings/programfiles.h"
 #include "tabledump.h"
+#include "ui/operatordialogs.h"
 #include "wholefile.h"
 
 #include <QCursor>
