@@ -1,33 +1,415 @@
 #include "pageprinter.h"
 
+#include "printedpage.h"
 #include "windows1252.h"
 
+#include <QFontMetricsF>
+#include <QPageRanges>
+#include <QPainter>
 #include <QPrinter>
-#include <QRegularExpression>
-#include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
+#include <numeric>
 
 namespace {
 
-constexpr int ScreenResolution = 96;
+// The page's sizes, in its own pixels (96 to the inch).
+constexpr qreal PagePixelsPerInch = 96;
+constexpr qreal CellPadding = 4;
+constexpr qreal TitleRule = 4; // the heading's double rule
+constexpr qreal TitleRuleGap = 2;
+constexpr qreal BlockGap = 10; // between heading, table and footer
+constexpr qreal CaptionGap = 4;
 
-// The page's heading widths add up to more than 100 % (with two runs 160 %). A browser then sizes the
-// columns by their texts; the text layout would take the shares as they stand, squeeze the last columns
-// and break their headings inside words. Without them it, too, sizes the columns by their texts.
-QString withoutHeadingWidths(QString html)
+// The page's colours: its text and its table's border.
+const QColor TextColour(0x2B, 0x4B, 0xA2);
+const QColor GridColour(0x80, 0x80, 0x80);
+
+// A font of the page (Arial, bold in headings) with its measures on the printer.
+struct TextStyle
 {
-    static const QRegularExpression headingWidth(QStringLiteral("<th width=\\d+%"));
-    return html.replace(headingWidth, QStringLiteral("<th"));
+    TextStyle(qreal points, bool bold, QPaintDevice* device)
+        : font(fontOf(points, bold))
+        , metrics(font, device)
+    {
+    }
+
+    static QFont fontOf(qreal points, bool bold)
+    {
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(points);
+        font.setBold(bold);
+        return font;
+    }
+
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+void layOutLines(QTextLayout& layout, qreal width, Qt::Alignment alignment)
+{
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(width);
+    layout.endLayout();
+}
+
+// The lines a text takes in a box of the given width: one where it fits, else broken between words,
+// or inside a word wider than the box.
+int lineCount(const TextStyle& style, const QString& text, qreal textWidth, qreal boxWidth,
+              QPaintDevice* device)
+{
+    if (textWidth <= boxWidth)
+        return 1;
+    QTextLayout layout(text, style.font, device);
+    layOutLines(layout, boxWidth, Qt::AlignLeft);
+    return std::max(1, layout.lineCount());
+}
+
+// A piece of the printout that goes on one page whole where it can: the heading, the caption, a table
+// row, the footer. Only a piece taller than a page is cut, and then between two lines of its text.
+struct Band
+{
+    enum Kind
+    {
+        Title,
+        Caption,
+        TableRow,
+        Footer
+    };
+    Kind kind;
+    int row = 0; // of a table row
+    int lines = 1;
+    qreal lineHeight = 0;
+    qreal spaceAbove = 0;
+    qreal spaceBelow = 0;
+
+    qreal height(int lineCount) const { return spaceAbove + lineCount * lineHeight + spaceBelow; }
+};
+
+// What of a band one page holds.
+struct Slice
+{
+    int band;
+    int firstLine;
+    int lines;
+};
+
+using Page = QList<Slice>;
+
+// The results page laid out on the printer's pages: columns as wide as their texts, page breaks
+// between rows, the header row again on top of every further page of the table.
+class ProtocolPrintout
+{
+public:
+    ProtocolPrintout(PrintedPage content, QPrinter& printer)
+        : m_content(std::move(content))
+        , m_device(&printer)
+        , m_pixel(printer.resolution() / PagePixelsPerInch)
+        , m_pageSize(printer.pageLayout().paintRectPixels(printer.resolution()).size())
+        , m_title(14, true, &printer)
+        , m_caption(8, true, &printer)
+        , m_heading(10.5, true, &printer)
+        , m_cell(10.5, false, &printer)
+    {
+        measureCells();
+        fitColumns();
+        addBands();
+        paginate();
+    }
+
+    qsizetype pageCount() const { return m_pages.size(); }
+
+    void paintPage(QPainter& painter, qsizetype index) const
+    {
+        painter.setPen(TextColour);
+        qreal y = 0;
+        QList<QLineF> grid;
+        for (const Slice& slice : m_pages[index]) {
+            const Band& band = m_bands[slice.band];
+            const qreal height = band.height(slice.lines);
+            if (band.kind == Band::TableRow)
+                paintRow(painter, band.row, y, slice, grid);
+            else
+                paintText(painter, band, y, slice);
+            y += height;
+        }
+        painter.setPen(QPen(GridColour, m_pixel));
+        painter.drawLines(grid);
+    }
+
+private:
+    qreal px(qreal pagePixels) const { return pagePixels * m_pixel; }
+    qsizetype columnCount() const { return m_columnWidths.size(); }
+    const TextStyle& rowStyle(int row) const { return row == 0 ? m_heading : m_cell; }
+
+    QString cell(int row, qsizetype column) const
+    {
+        const QStringList& cells = m_content.rows[row];
+        return column < cells.size() ? cells[column] : QString();
+    }
+
+    qreal& textWidth(int row, qsizetype column) { return m_textWidths[row * columnCount() + column]; }
+    qreal textWidth(int row, qsizetype column) const { return m_textWidths[row * columnCount() + column]; }
+    qreal innerWidth(qsizetype column) const
+    {
+        return std::max(px(1), m_columnWidths[column] - px(2 * CellPadding));
+    }
+
+    void measureCells()
+    {
+        qsizetype columns = 0;
+        for (const QStringList& cells : m_content.rows)
+            columns = std::max(columns, cells.size());
+        m_columnWidths.fill(0, columns);
+        m_textWidths.resize(m_content.rows.size() * columns);
+        for (int row = 0; row < m_content.rows.size(); ++row)
+            for (qsizetype column = 0; column < columns; ++column) {
+                const qreal width = rowStyle(row).metrics.horizontalAdvance(cell(row, column));
+                textWidth(row, column) = width;
+                m_columnWidths[column] = std::max(m_columnWidths[column], width + px(2 * CellPadding));
+            }
+    }
+
+    // Each column as wide as its widest text; where together they are wider than the page, the widest
+    // share what the others leave equally. Room to spare is shared out in proportion.
+    void fitColumns()
+    {
+        const qreal available = m_pageSize.width();
+        const qreal total = std::accumulate(m_columnWidths.begin(), m_columnWidths.end(), 0.0);
+        if (total <= 0)
+            return;
+        if (total <= available) {
+            for (qreal& width : m_columnWidths)
+                width *= available / total;
+            return;
+        }
+        QList<qreal> ascending = m_columnWidths;
+        std::sort(ascending.begin(), ascending.end());
+        qreal left = available;
+        qreal cap = 0;
+        for (qsizetype i = 0; i < ascending.size(); ++i) {
+            cap = left / qreal(ascending.size() - i);
+            if (ascending[i] > cap)
+                break;
+            left -= ascending[i];
+        }
+        for (qreal& width : m_columnWidths)
+            width = std::min(width, cap);
+    }
+
+    void addBands()
+    {
+        const qreal width = m_pageSize.width();
+        Band title{Band::Title};
+        title.lines = lineCount(m_title, m_content.title, m_title.metrics.horizontalAdvance(m_content.title),
+                                width, m_device);
+        title.lineHeight = m_title.metrics.height();
+        title.spaceBelow = px(TitleRuleGap + TitleRule + BlockGap);
+        m_bands.append(title);
+        if (!m_content.caption.isEmpty())
+            m_bands.append(textBand(Band::Caption, m_caption, m_content.caption, 0, px(CaptionGap)));
+        m_headerBand = m_content.rows.isEmpty() ? -1 : int(m_bands.size());
+        for (int row = 0; row < m_content.rows.size(); ++row) {
+            Band band{Band::TableRow, row};
+            for (qsizetype column = 0; column < columnCount(); ++column)
+                band.lines =
+                    std::max(band.lines, lineCount(rowStyle(row), cell(row, column), textWidth(row, column),
+                                                   innerWidth(column), m_device));
+            band.lineHeight = rowStyle(row).metrics.height();
+            band.spaceAbove = band.spaceBelow = px(CellPadding);
+            m_bands.append(band);
+        }
+        if (!m_content.footer.isEmpty())
+            m_bands.append(textBand(Band::Footer, m_cell, m_content.footer, px(BlockGap), 0));
+    }
+
+    Band textBand(Band::Kind kind, const TextStyle& style, const QString& text, qreal above,
+                  qreal below) const
+    {
+        Band band{kind};
+        band.lines =
+            lineCount(style, text, style.metrics.horizontalAdvance(text), m_pageSize.width(), m_device);
+        band.lineHeight = style.metrics.height();
+        band.spaceAbove = above;
+        band.spaceBelow = below;
+        return band;
+    }
+
+    void paginate()
+    {
+        m_pages.append(Page());
+        qreal used = 0;
+        qsizetype headerOnTop = 0; // slices of the repeated header row on the current page
+        const qreal pageHeight = m_pageSize.height();
+        for (int index = 0; index < m_bands.size(); ++index) {
+            const Band& band = m_bands[index];
+            int line = 0;
+            while (line < band.lines) {
+                if (m_pages.last().isEmpty()) {
+                    used = repeatHeader(band);
+                    headerOnTop = m_pages.last().size();
+                }
+                const int fitting = int((pageHeight - used - band.height(0)) / band.lineHeight);
+                const bool fitsOnNextPage = band.height(band.lines) <= pageHeight - headerHeightAbove(band);
+                if (fitting < band.lines - line && line == 0 && m_pages.last().size() > headerOnTop &&
+                    fitsOnNextPage) {
+                    m_pages.append(Page()); // the band goes on the next page whole
+                    continue;
+                }
+                const int placed = std::clamp(fitting, 1, band.lines - line);
+                m_pages.last().append({index, line, placed});
+                used += band.height(placed);
+                line += placed;
+                if (line < band.lines)
+                    m_pages.append(Page());
+            }
+        }
+    }
+
+    // The header row goes again on top of a further page that goes on with the table, unless it is so
+    // tall that it would leave little room for the rows.
+    qreal headerHeightAbove(const Band& next) const
+    {
+        if (m_headerBand < 0 || next.kind != Band::TableRow || next.row == 0)
+            return 0;
+        const Band& header = m_bands[m_headerBand];
+        const qreal height = header.height(header.lines);
+        return height <= m_pageSize.height() / 4 ? height : 0;
+    }
+
+    // Starts a further page with the header row where it belongs there; returns the height it takes.
+    qreal repeatHeader(const Band& next)
+    {
+        const qreal height = m_pages.size() == 1 ? 0 : headerHeightAbove(next);
+        if (height > 0)
+            m_pages.last().append({m_headerBand, 0, m_bands[m_headerBand].lines});
+        return height;
+    }
+
+    // Draws lines [first, first + count) of a text in the painter's font, the first at the top of box.
+    void drawLines(QPainter& painter, const TextStyle& style, const QString& text, qreal width, QRectF box,
+                   Qt::Alignment alignment, int first, int count) const
+    {
+        if (width <= box.width()) { // one line: drawn straight away, the common case
+            const qreal x = alignment & Qt::AlignRight     ? box.right() - width
+                            : alignment & Qt::AlignHCenter ? box.center().x() - width / 2
+                                                           : box.left();
+            painter.drawText(QPointF(x, box.top() + style.metrics.ascent()), text);
+            return;
+        }
+        QTextLayout layout(text, style.font, m_device);
+        layOutLines(layout, box.width(), alignment);
+        const int end = std::min(first + count, layout.lineCount());
+        for (int i = first; i < end; ++i) {
+            const QTextLine line = layout.lineAt(i);
+            line.draw(&painter,
+                      QPointF(box.left(), box.top() + (i - first) * style.metrics.height() - line.y()));
+        }
+    }
+
+    void paintRow(QPainter& painter, int row, qreal top, const Slice& slice, QList<QLineF>& grid) const
+    {
+        const Band& band = m_bands[slice.band];
+        const qreal bottom = top + band.height(slice.lines);
+        const Qt::Alignment alignment = row == 0 ? Qt::AlignHCenter : Qt::AlignLeft;
+        qreal x = 0;
+        grid.append(QLineF(0, top, m_pageSize.width(), top));
+        grid.append(QLineF(0, bottom, m_pageSize.width(), bottom));
+        if (painter.font() != rowStyle(row).font)
+            painter.setFont(rowStyle(row).font);
+        for (qsizetype column = 0; column < columnCount(); ++column) {
+            const QRectF box(x + px(CellPadding), top + band.spaceAbove, innerWidth(column), 0);
+            drawLines(painter, rowStyle(row), cell(row, column), textWidth(row, column), box, alignment,
+                      slice.firstLine, slice.lines);
+            grid.append(QLineF(x, top, x, bottom));
+            x += m_columnWidths[column];
+        }
+        grid.append(QLineF(x, top, x, bottom));
+    }
+
+    void paintText(QPainter& painter, const Band& band, qreal top, const Slice& slice) const
+    {
+        const qreal width = m_pageSize.width();
+        const QRectF box(0, top + band.spaceAbove, width, 0);
+        painter.setFont(band.kind == Band::Title     ? m_title.font
+                        : band.kind == Band::Caption ? m_caption.font
+                                                     : m_cell.font);
+        switch (band.kind) {
+        case Band::Title: {
+            drawLines(painter, m_title, m_content.title, m_title.metrics.horizontalAdvance(m_content.title),
+                      box, Qt::AlignHCenter, slice.firstLine, slice.lines);
+            if (slice.firstLine + slice.lines < band.lines)
+                return;
+            const qreal rule = top + band.height(slice.lines) - px(BlockGap + TitleRule);
+            painter.save();
+            painter.setPen(QPen(TextColour, px(1)));
+            painter.drawLine(QLineF(0, rule, width, rule));
+            painter.drawLine(QLineF(0, rule + px(TitleRule - 1), width, rule + px(TitleRule - 1)));
+            painter.restore();
+            return;
+        }
+        case Band::Caption:
+            drawLines(painter, m_caption, m_content.caption,
+                      m_caption.metrics.horizontalAdvance(m_content.caption), box, Qt::AlignLeft,
+                      slice.firstLine, slice.lines);
+            return;
+        case Band::Footer:
+            drawLines(painter, m_cell, m_content.footer, m_cell.metrics.horizontalAdvance(m_content.footer),
+                      box, Qt::AlignRight, slice.firstLine, slice.lines);
+            return;
+        case Band::TableRow:
+            return;
+        }
+    }
+
+    const PrintedPage m_content;
+    QPaintDevice* m_device;
+    const qreal m_pixel;
+    const QSizeF m_pageSize;
+    const TextStyle m_title;
+    const TextStyle m_caption;
+    const TextStyle m_heading;
+    const TextStyle m_cell;
+    QList<qreal> m_textWidths; // of every cell, row by row
+    QList<qreal> m_columnWidths;
+    QList<Band> m_bands;
+    int m_headerBand = -1;
+    QList<Page> m_pages;
+};
+
+// The pages the print dialog asked for, in the order it asked for; all of them when it named none.
+QList<int> pagesToPrint(const QPrinter& printer, qsizetype pageCount)
+{
+    const QPageRanges ranges =
+        printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
+    QList<int> pages;
+    for (int page = 1; page <= pageCount; ++page)
+        if (ranges.isEmpty() || ranges.contains(page))
+            pages.append(page);
+    if (printer.pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(pages.begin(), pages.end());
+    return pages;
 }
 
 } // namespace
 
 bool PrintProtocolPage(const QByteArray& page, QPrinter& printer)
 {
-    QTextDocument document;
-    document.setHtml(withoutHeadingWidths(DecodeWindows1252(page)));
-    // Laid out on pages of a screen's resolution, so the page's pixel sizes come out as in a browser,
-    // then scaled to the printer's.
-    document.setPageSize(printer.pageLayout().paintRectPixels(ScreenResolution).size());
-    document.print(&printer);
+    const ProtocolPrintout printout(PrintedPage::read(DecodeWindows1252(page)), printer);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    bool first = true;
+    for (int number : pagesToPrint(printer, printout.pageCount())) {
+        if (!first && !printer.newPage())
+            break;
+        first = false;
+        printout.paintPage(painter, number - 1);
+    }
+    painter.end();
     return printer.printerState() != QPrinter::Error;
 }

@@ -1,14 +1,19 @@
 // The web page as it is printed: laid out, printed into a PDF file through QPrinter, read back with
 // pdftotext.
 #include "protocol/protocoltable.h"
+#include "storage/exportrows.h"
 #include "storage/pageprinter.h"
+#include "storage/printedpage.h"
 #include "storage/protocolhtml.h"
+#include "storage/windows1252.h"
 
 #include <QApplication>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace ProtocolColumn;
@@ -24,6 +29,41 @@ QString pdfText(const QString& pdf)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+QString runnerName(int n)
+{
+    return u"Läuferin %1 & Co"_s.arg(n);
+}
+
+ProtocolTable::Row runner(int n)
+{
+    return {QString::number(n) + u'.',
+            QString::number(100 + n),
+            runnerName(n),
+            u"Weißbach"_s,
+            u"90,00"_s,
+            u"45,10"_s,
+            u"44,80"_s,
+            u"1.29,90"_s,
+            u"0,%1"_s.arg(n, 2, 10, QChar(u'0'))};
+}
+
+void fill(ProtocolTable& table, int runners)
+{
+    QList<ProtocolTable::Row> rows;
+    for (int n = 1; n <= runners; ++n)
+        rows.append(runner(n));
+    table.setRows(rows);
+}
+
+// The pages of the text, each without the page break.
+QStringList pagesOf(const QString& text)
+{
+    QStringList pages = text.split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
 } // namespace
 
 class TestPrinting : public QObject
@@ -32,6 +72,21 @@ class TestPrinting : public QObject
 
     QTemporaryDir m_dir;
 
+    // Prints the page into a PDF file and returns its text; setUp may choose pages first.
+    QString printed(const QByteArray& page, const std::function<void(QPrinter&)>& setUp = {})
+    {
+        const QString pdf = m_dir.filePath(u"protokoll.pdf"_s);
+        QFile::remove(pdf);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        if (setUp)
+            setUp(printer);
+        if (!PrintProtocolPage(page, printer))
+            return QString();
+        return pdfText(pdf);
+    }
+
 private Q_SLOTS:
     void initTestCase() { QCoreApplication::setApplicationName(u"Quendrel"_s); }
 
@@ -39,24 +94,123 @@ private Q_SLOTS:
     void everyRowIsPrinted()
     {
         ProtocolTable table;
-        QList<ProtocolTable::Row> rows;
-        for (int n = 1; n <= 80; ++n)
-            rows.append({QString::number(n) + u'.', QString::number(100 + n), u"Läuferin %1 & Co"_s.arg(n),
-                         u"Weißbach"_s, u"90,00"_s, u"45,10"_s, u"44,80"_s, u"1.29,90"_s,
-                         u"0,%1"_s.arg(n, 2, 10, QChar(u'0'))});
-        table.setRows(rows);
-        const QString pdf = m_dir.filePath(u"protokoll.pdf"_s);
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        QVERIFY(PrintProtocolPage(ProtocolHtml(table, 2, u"Größl-Cup <2026>"_s), printer));
-
-        const QString text = pdfText(pdf);
+        fill(table, 80);
+        const QString text = printed(ProtocolHtml(table, 2, u"Größl-Cup <2026>"_s));
         QVERIFY(text.contains(u"Größl-Cup <2026>"_s));
         QVERIFY2(text.contains(u"Vorgabezeit"_s), qPrintable(text.left(1500)));
         for (int n = 1; n <= 80; ++n)
-            QVERIFY2(text.contains(u"Läuferin %1 & Co"_s.arg(n)), qPrintable(QString::number(n)));
+            QVERIFY2(text.contains(runnerName(n)), qPrintable(QString::number(n)));
         QVERIFY(text.count(u'\f') >= 2); // more than one page
+    }
+
+    // Many pages: each row whole on one line of one page, each page under the header row, the
+    // title on the first page, the line under the table after the last row.
+    void longProtocolKeepsRowsWholeUnderTheHeader_data()
+    {
+        QTest::addColumn<int>("runCount");
+        QTest::addColumn<QString>("rowPattern");
+        QTest::newRow("two runs") << 2
+                                  << u"^\\s*%1\\.\\s+%2\\s+%3\\s+Weißbach\\s+90,00\\s+45,10\\s+44,80\\s+"
+                                     u"1\\.29,90\\s+0,%4\\s*$"_s;
+        QTest::newRow("one run")
+            << 1 << u"^\\s*%1\\.\\s+%2\\s+%3\\s+Weißbach\\s+90,00\\s+1\\.29,90\\s+0,%4\\s*$"_s;
+    }
+    void longProtocolKeepsRowsWholeUnderTheHeader()
+    {
+        QFETCH(int, runCount);
+        QFETCH(QString, rowPattern);
+        constexpr int Runners = 250;
+        ProtocolTable table;
+        fill(table, Runners);
+        const QStringList pages = pagesOf(printed(ProtocolHtml(table, runCount, u"Vereinsmeisterschaft"_s)));
+        QVERIFY2(pages.size() >= 4, qPrintable(QString::number(pages.size())));
+        QVERIFY(pages.first().contains(u"Vereinsmeisterschaft"_s));
+        QVERIFY(pages.last().contains(u"Zeitmessung mit Vorgabe"_s));
+        const QRegularExpression header(runCount == 2
+                                            ? u"Platz\\s+Nr\\.\\s+Läufer\\s+Ort\\s+Vorgabezeit\\s+Lauf1\\s+"
+                                              u"Lauf2\\s+Zeit\\s+Differenz"_s
+                                            : u"Platz\\s+Nr\\.\\s+Läufer\\s+Ort\\s+Vorgabezeit\\s+Zeit\\s+"
+                                              u"Differenz"_s);
+        for (const QString& page : pages)
+            QVERIFY2(page.count(header) == 1, qPrintable(page.left(600)));
+        for (int n = 1; n <= Runners; ++n) {
+            const QRegularExpression row(rowPattern.arg(n)
+                                             .arg(100 + n)
+                                             .arg(QRegularExpression::escape(runnerName(n)))
+                                             .arg(n, 2, 10, QChar(u'0')),
+                                         QRegularExpression::MultilineOption);
+            int pagesWithRow = 0;
+            for (const QString& page : pages)
+                pagesWithRow += page.count(row);
+            QVERIFY2(pagesWithRow == 1, qPrintable(runnerName(n)));
+        }
+    }
+
+    // The printout shows the page's texts as a browser does: markup read back, runs of blanks as one.
+    void pageTextsAreReadAsShown_data()
+    {
+        QTest::addColumn<int>("runCount");
+        QTest::newRow("two runs") << 2;
+        QTest::newRow("one run") << 1;
+    }
+    void pageTextsAreReadAsShown()
+    {
+        QFETCH(int, runCount);
+        ProtocolTable table;
+        table.setRows({{u"1."_s, u"7"_s, u"<b>Anna</b>  \"Ski\"   & Söhne"_s, u"Lofer\tOst"_s, u"90,00"_s,
+                        u"45,10"_s, u"44,80"_s, u"1.29,90"_s, u"-0,20"_s},
+                       ProtocolTable::Row()});
+        table.setHeaderText(Laeufer, u"Name <&>"_s);
+        const PrintedPage page =
+            PrintedPage::read(DecodeWindows1252(ProtocolHtml(table, runCount, u"  Cup &amp; <Preis>  "_s)));
+        QCOMPARE(page.title, u"Cup &amp; <Preis>"_s);
+        QCOMPARE(page.caption, u"Ergebnisse"_s);
+        QList<QStringList> expected = ExportRows(table, VisibleColumns(runCount));
+        expected[1][Laeufer] = u"<b>Anna</b> \"Ski\" & Söhne"_s;
+        expected[1][Ort] = u"Lofer Ost"_s;
+        QCOMPARE(page.rows, expected);
+        QVERIFY2(page.footer.contains(u"Quendreltiming"_s), qPrintable(page.footer));
+    }
+
+    // Texts wider than their column wrap, and a row taller than a sheet goes on over the next, between
+    // two lines of its text: nothing is lost, however long a name or the title line is.
+    void overlongTextsLoseNothing()
+    {
+        QStringList words;
+        for (int n = 0; n < 1200; ++n)
+            words.append(u"Wort%1"_s.arg(n, 4, 10, QChar(u'0')));
+        const QString unbroken(300, u'Ö');
+        ProtocolTable table;
+        QList<ProtocolTable::Row> rows{runner(1), runner(2), runner(3)};
+        rows[1][Laeufer] = words.join(u' ');
+        rows[2][Ort] = unbroken;
+        table.setRows(rows);
+        QStringList titleWords = words.mid(0, 300);
+        titleWords.replaceInStrings(u"Wort"_s, u"Titel"_s);
+
+        const QString text = printed(ProtocolHtml(table, 2, titleWords.join(u' ')));
+        QVERIFY(text.count(u'\f') >= 2);
+        for (const QString& word : words + titleWords)
+            QVERIFY2(text.contains(word), qPrintable(word));
+        QCOMPARE(text.count(u'Ö'), unbroken.size());
+        QVERIFY(text.contains(runnerName(1)));
+        QVERIFY(text.contains(u"Zeitmessung mit Vorgabe"_s));
+    }
+
+    // The print dialog's page range: only those sheets come out.
+    void pageRangePrintsOnlyThosePages()
+    {
+        ProtocolTable table;
+        fill(table, 250);
+        const QByteArray page = ProtocolHtml(table, 2, u"Vereinsmeisterschaft"_s);
+        const QStringList all = pagesOf(printed(page));
+        QVERIFY(all.size() >= 3);
+        const QStringList second = pagesOf(printed(page, [](QPrinter& printer) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(2, 2);
+        }));
+        QCOMPARE(second.size(), 1);
+        QCOMPARE(second.first(), all[1]);
     }
 
     void unwritableOutputIsNoPrint()
