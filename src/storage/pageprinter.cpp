@@ -1,6 +1,7 @@
 #include "pageprinter.h"
 
 #include "printedpage.h"
+#include "shapedtexts.h"
 #include "windows1252.h"
 
 #include <QFontMetricsF>
@@ -9,6 +10,7 @@
 #include <QPrinter>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -114,6 +116,8 @@ public:
         , m_caption(8, true, &printer)
         , m_heading(10.5, true, &printer)
         , m_cell(10.5, false, &printer)
+        , m_headingGlyphs(m_heading.font, &printer)
+        , m_cellGlyphs(m_cell.font, &printer)
     {
         measureCells();
         fitColumns();
@@ -123,28 +127,35 @@ public:
 
     qsizetype pageCount() const { return m_pages.size(); }
 
-    void paintPage(QPainter& painter, qsizetype index) const
+    void paintPage(QPainter& painter, qsizetype index)
     {
         painter.setPen(TextColour);
         qreal y = 0;
-        QList<QLineF> grid;
+        QList<qreal> rowEdges; // the tops of the page's table rows and the bottom of the last
         for (const Slice& slice : m_pages[index]) {
             const Band& band = m_bands[slice.band];
             const qreal height = band.height(slice.lines);
-            if (band.kind == Band::TableRow)
-                paintRow(painter, band.row, y, slice, grid);
-            else
+            if (band.kind == Band::TableRow) {
+                paintRow(painter, band.row, y, slice);
+                rowEdges.append(y);
+            } else
                 paintText(painter, band, y, slice);
             y += height;
+            if (band.kind == Band::TableRow)
+                rowEdges.append(y);
         }
+        m_headingGlyphs.drawPlaced(painter);
+        m_cellGlyphs.drawPlaced(painter);
         painter.setPen(QPen(GridColour, m_pixel));
-        painter.drawLines(grid);
+        painter.drawLines(grid(rowEdges));
     }
 
 private:
     qreal px(qreal pagePixels) const { return pagePixels * m_pixel; }
     qsizetype columnCount() const { return m_columnWidths.size(); }
     const TextStyle& rowStyle(int row) const { return row == 0 ? m_heading : m_cell; }
+    ShapedTexts& rowGlyphs(int row) { return row == 0 ? m_headingGlyphs : m_cellGlyphs; }
+    const ShapedTexts& rowGlyphs(int row) const { return row == 0 ? m_headingGlyphs : m_cellGlyphs; }
 
     QString cell(int row, qsizetype column) const
     {
@@ -152,8 +163,9 @@ private:
         return column < cells.size() ? cells[column] : QString();
     }
 
-    qreal& textWidth(int row, qsizetype column) { return m_textWidths[row * columnCount() + column]; }
-    qreal textWidth(int row, qsizetype column) const { return m_textWidths[row * columnCount() + column]; }
+    int& cellText(int row, qsizetype column) { return m_cellTexts[row * columnCount() + column]; }
+    int cellText(int row, qsizetype column) const { return m_cellTexts[row * columnCount() + column]; }
+    qreal textWidth(int row, qsizetype column) const { return rowGlyphs(row).width(cellText(row, column)); }
     qreal innerWidth(qsizetype column) const
     {
         return std::max(px(1), m_columnWidths[column] - px(2 * CellPadding));
@@ -165,12 +177,12 @@ private:
         for (const QStringList& cells : m_content.rows)
             columns = std::max(columns, cells.size());
         m_columnWidths.fill(0, columns);
-        m_textWidths.resize(m_content.rows.size() * columns);
+        m_cellTexts.resize(m_content.rows.size() * columns);
         for (int row = 0; row < m_content.rows.size(); ++row)
             for (qsizetype column = 0; column < columns; ++column) {
-                const qreal width = rowStyle(row).metrics.horizontalAdvance(cell(row, column));
-                textWidth(row, column) = width;
-                m_columnWidths[column] = std::max(m_columnWidths[column], width + px(2 * CellPadding));
+                cellText(row, column) = rowGlyphs(row).shape(cell(row, column));
+                m_columnWidths[column] =
+                    std::max(m_columnWidths[column], textWidth(row, column) + px(2 * CellPadding));
             }
     }
 
@@ -311,24 +323,47 @@ private:
         }
     }
 
-    void paintRow(QPainter& painter, int row, qreal top, const Slice& slice, QList<QLineF>& grid) const
+    // The table's lines on a page whose rows have the given edges: one line between two rows, and the
+    // column lines through all of them. Whole device pixels, as the glyphs.
+    QList<QLineF> grid(QList<qreal> rowEdges) const
+    {
+        QList<QLineF> lines;
+        if (rowEdges.isEmpty())
+            return lines;
+        rowEdges.erase(std::unique(rowEdges.begin(), rowEdges.end()), rowEdges.end());
+        const qreal right = std::round(m_pageSize.width());
+        for (qreal edge : rowEdges)
+            lines.append(QLineF(0, std::round(edge), right, std::round(edge)));
+        const qreal top = std::round(rowEdges.first());
+        const qreal bottom = std::round(rowEdges.last());
+        qreal x = 0;
+        lines.append(QLineF(0, top, 0, bottom));
+        for (qreal width : m_columnWidths) {
+            x += width;
+            lines.append(QLineF(std::round(x), top, std::round(x), bottom));
+        }
+        return lines;
+    }
+
+    void paintRow(QPainter& painter, int row, qreal top, const Slice& slice)
     {
         const Band& band = m_bands[slice.band];
-        const qreal bottom = top + band.height(slice.lines);
         const Qt::Alignment alignment = row == 0 ? Qt::AlignHCenter : Qt::AlignLeft;
         qreal x = 0;
-        grid.append(QLineF(0, top, m_pageSize.width(), top));
-        grid.append(QLineF(0, bottom, m_pageSize.width(), bottom));
         if (painter.font() != rowStyle(row).font)
             painter.setFont(rowStyle(row).font);
         for (qsizetype column = 0; column < columnCount(); ++column) {
             const QRectF box(x + px(CellPadding), top + band.spaceAbove, innerWidth(column), 0);
-            drawLines(painter, rowStyle(row), cell(row, column), textWidth(row, column), box, alignment,
-                      slice.firstLine, slice.lines);
-            grid.append(QLineF(x, top, x, bottom));
+            const qreal width = textWidth(row, column);
+            if (width <= box.width()) // one line, the common case: the glyphs go out with the page's
+                rowGlyphs(row).place(
+                    cellText(row, column),
+                    QPointF(row == 0 ? box.center().x() - width / 2 : box.left(), box.top()));
+            else
+                drawLines(painter, rowStyle(row), cell(row, column), width, box, alignment, slice.firstLine,
+                          slice.lines);
             x += m_columnWidths[column];
         }
-        grid.append(QLineF(x, top, x, bottom));
     }
 
     void paintText(QPainter& painter, const Band& band, qreal top, const Slice& slice) const
@@ -374,7 +409,9 @@ private:
     const TextStyle m_caption;
     const TextStyle m_heading;
     const TextStyle m_cell;
-    QList<qreal> m_textWidths; // of every cell, row by row
+    ShapedTexts m_headingGlyphs;
+    ShapedTexts m_cellGlyphs;
+    QList<int> m_cellTexts; // every cell's number in its glyph store, row by row
     QList<qreal> m_columnWidths;
     QList<Band> m_bands;
     int m_headerBand = -1;
@@ -399,7 +436,7 @@ QList<int> pagesToPrint(const QPrinter& printer, qsizetype pageCount)
 
 bool PrintProtocolPage(const QByteArray& page, QPrinter& printer)
 {
-    const ProtocolPrintout printout(PrintedPage::read(DecodeWindows1252(page)), printer);
+    ProtocolPrintout printout(PrintedPage::read(DecodeWindows1252(page)), printer);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
