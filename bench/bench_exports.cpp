@@ -77,7 +77,7 @@ int main(int argc, char* argv[])
          }},
         {"document (.docx)", 5,
          [&] { WriteProtocolDocument(table, 2, QStringLiteral("Titel"), templatePath, file("d.docx")); }},
-        {"print to PDF", 1,
+        {"print to PDF", 5,
          [&] {
              QPrinter printer(QPrinter::HighResolution);
              printer.setOutputFormat(QPrinter::PdfFormat);

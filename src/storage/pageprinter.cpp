@@ -266,10 +266,11 @@ private:
                     headerOnTop = m_pages.last().size();
                 }
                 const int fitting = int((pageHeight - used - band.height(0)) / band.lineHeight);
-                const bool fitsOnNextPage = band.height(band.lines) <= pageHeight - headerHeightAbove(band);
-                if (fitting < band.lines - line && line == 0 && m_pages.last().size() > headerOnTop &&
-                    fitsOnNextPage) {
-                    m_pages.append(Page()); // the band goes on the next page whole
+                const bool pageHoldsMore = m_pages.last().size() > headerOnTop;
+                const bool wholeOnNextPage =
+                    line == 0 && band.height(band.lines) <= pageHeight - headerHeightAbove(band);
+                if (pageHoldsMore && (fitting < 1 || (fitting < band.lines && wholeOnNextPage))) {
+                    m_pages.append(Page()); // the band goes on the next page, whole where it can
                     continue;
                 }
                 const int placed = std::clamp(fitting, 1, band.lines - line);

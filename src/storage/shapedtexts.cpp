@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QTextLayout>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -33,25 +35,30 @@ int ShapedTexts::shape(const QString& text)
 }
 
 // Latin text the font holds whole: its glyphs straight from the font's table, advanced with kerning.
-bool ShapedTexts::shapeSimply(const QString& text, Shaped& shaped) const
+bool ShapedTexts::shapeSimply(const QString& text, Shaped& shaped)
 {
     for (QChar c : text)
         if (c.unicode() >= FirstCombiningMark)
             return false;
-    Glyphs glyphs{m_rawFont, m_rawFont.glyphIndexesForString(text), {}};
-    if (glyphs.indexes.contains(0))
+    const qsizetype first = m_simpleIndexes.size();
+    int count = int(text.size());
+    m_simpleIndexes.resize(first + count);
+    if (!m_rawFont.glyphIndexesForChars(text.constData(), count, m_simpleIndexes.data() + first, &count) ||
+        std::find(m_simpleIndexes.begin() + first, m_simpleIndexes.end(), 0u) != m_simpleIndexes.end()) {
+        m_simpleIndexes.resize(first);
         return false;
-    const QList<QPointF> advances =
-        m_rawFont.advancesForGlyphIndexes(glyphs.indexes, QRawFont::KernedAdvances);
-    glyphs.positions.reserve(advances.size());
+    }
+    QVarLengthArray<QPointF, 64> advances(count);
+    m_rawFont.advancesForGlyphIndexes(m_simpleIndexes.constData() + first, advances.data(), count,
+                                      QRawFont::KernedAdvances);
     qreal x = 0;
     for (const QPointF& advance : advances) {
-        glyphs.positions.append(QPointF(x, m_ascent));
+        m_simpleOffsets.append(x);
         x += advance.x();
     }
+    shaped.first = first;
+    shaped.count = count;
     shaped.width = x;
-    if (!glyphs.indexes.isEmpty())
-        shaped.runs.append(glyphs);
     return true;
 }
 
@@ -67,17 +74,31 @@ void ShapedTexts::shapeFully(const QString& text, Shaped& shaped) const
         shaped.runs.append({run.rawFont(), run.glyphIndexes(), run.positions()});
 }
 
+ShapedTexts::Glyphs& ShapedTexts::placedRun(const QRawFont& font)
+{
+    for (Glyphs& placed : m_placed)
+        if (placed.font == font)
+            return placed;
+    m_placed.append(Glyphs{font, {}, {}});
+    return m_placed.last();
+}
+
+// Whole device pixels: exact enough on paper, and shorter in the printer's data.
 void ShapedTexts::place(int text, QPointF topLeft)
 {
-    for (const Glyphs& run : m_texts[text].runs) {
-        auto placed = std::find_if(m_placed.begin(), m_placed.end(),
-                                   [&](const Glyphs& each) { return each.font == run.font; });
-        if (placed == m_placed.end())
-            placed = m_placed.insert(m_placed.end(), Glyphs{run.font, {}, {}});
-        placed->indexes.append(run.indexes);
-        // Whole device pixels: exact enough on paper, and shorter in the printer's data.
+    const Shaped& shaped = m_texts[text];
+    if (shaped.count > 0) {
+        Glyphs& placed = placedRun(m_rawFont);
+        placed.indexes.append(m_simpleIndexes.sliced(shaped.first, shaped.count));
+        const qreal y = std::round(topLeft.y() + m_ascent);
+        for (qsizetype i = shaped.first; i < shaped.first + shaped.count; ++i)
+            placed.positions.append(QPointF(std::round(topLeft.x() + m_simpleOffsets[i]), y));
+    }
+    for (const Glyphs& run : shaped.runs) {
+        Glyphs& placed = placedRun(run.font);
+        placed.indexes.append(run.indexes);
         for (const QPointF& position : run.positions)
-            placed->positions.append(
+            placed.positions.append(
                 QPointF(std::round(topLeft.x() + position.x()), std::round(topLeft.y() + position.y())));
     }
 }

@@ -32,14 +32,18 @@ private:
         QList<quint32> indexes;
         QList<QPointF> positions;
     };
+    // A text is either a stretch of the simple glyphs (first, count) or, shaped fully, runs of its own.
     struct Shaped
     {
+        qsizetype first = 0;
+        qsizetype count = 0;
         QList<Glyphs> runs;
         qreal width = 0;
     };
 
-    bool shapeSimply(const QString& text, Shaped& shaped) const;
+    bool shapeSimply(const QString& text, Shaped& shaped);
     void shapeFully(const QString& text, Shaped& shaped) const;
+    Glyphs& placedRun(const QRawFont& font);
 
     QFont m_font;
     QPaintDevice* m_device;
@@ -47,5 +51,8 @@ private:
     qreal m_ascent;
     QHash<QString, int> m_numbers;
     QList<Shaped> m_texts;
+    // The glyphs of all simple texts, one after the other, each with its distance from its text's start.
+    QList<quint32> m_simpleIndexes;
+    QList<qreal> m_simpleOffsets;
     QList<Glyphs> m_placed; // one run for each font in use
 };

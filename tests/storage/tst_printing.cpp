@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -143,6 +144,35 @@ private Q_SLOTS:
             for (const QString& page : pages)
                 pagesWithRow += page.count(row);
             QVERIFY2(pagesWithRow == 1, qPrintable(runnerName(n)));
+        }
+    }
+
+    // Rows of several lines (names wider than their column) are never cut between two pages.
+    void wrappedRowsStayOnOnePage()
+    {
+        constexpr int Runners = 120;
+        const auto word = [](int runner, int n) { return u"R%1w%2"_s.arg(runner).arg(n); };
+        ProtocolTable table;
+        QList<ProtocolTable::Row> rows;
+        for (int n = 1; n <= Runners; ++n) {
+            rows.append(runner(n));
+            QStringList name;
+            for (int w = 0; w < 14; ++w)
+                name.append(word(n, w));
+            rows.last()[Laeufer] = name.join(u' ');
+        }
+        table.setRows(rows);
+        const QStringList pages = pagesOf(printed(ProtocolHtml(table, 2, u"Vereinsmeisterschaft"_s)));
+        QVERIFY(pages.size() >= 3);
+        for (int n = 1; n <= Runners; ++n) {
+            QSet<qsizetype> pagesOfRow;
+            for (int w = 0; w < 14; ++w) {
+                const QRegularExpression whole(u"\\b%1\\b"_s.arg(word(n, w)));
+                for (qsizetype page = 0; page < pages.size(); ++page)
+                    if (pages[page].contains(whole))
+                        pagesOfRow.insert(page);
+            }
+            QVERIFY2(pagesOfRow.size() == 1, qPrintable(QString::number(n)));
         }
     }
 
