@@ -8,6 +8,7 @@
 #include "storage/windows1252.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -225,6 +226,54 @@ private Q_SLOTS:
         QCOMPARE(text.count(u'Ö'), unbroken.size());
         QVERIFY(text.contains(runnerName(1)));
         QVERIFY(text.contains(u"Zeitmessung mit Vorgabe"_s));
+    }
+
+    // Every name is printed as the page shows it: the page's code page beyond Latin-1 (dashes, quotes,
+    // the euro sign) takes the full text layout, a letter the code page lacks shows as the page has it.
+    void namesArePrintedAsThePageShowsThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Latin-1") << u"Zoë Ærøskøbing"_s << u"Zoë Ærøskøbing"_s;
+        QTest::newRow("code page beyond Latin-1") << u"„Flink“ – Œuvre € 5"_s << u"„Flink“ – Œuvre € 5"_s;
+        QTest::newRow("outside the code page") << u"Łukasz Дима"_s << u"Lukasz ????"_s;
+    }
+    void namesArePrintedAsThePageShowsThem()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        ProtocolTable table;
+        QList<ProtocolTable::Row> rows{runner(1), runner(2)};
+        rows[1][Laeufer] = name;
+        table.setRows(rows);
+        const QString text = printed(ProtocolHtml(table, 2, name));
+        QVERIFY2(text.count(shown) == 2, qPrintable(text.left(800))); // the title and the row
+        QVERIFY(text.contains(runnerName(1)));
+    }
+
+    // Bytes that are no page of ours print what they show, without a table, and nothing breaks.
+    void junkPagePrints_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text only") << QByteArray("Zeiten\r\n<td>ohne Tabelle");
+        QTest::newRow("open tag") << QByteArray("<h1>Titel<table><tr><td>a<td");
+        QTest::newRow("open comment") << QByteArray("<!-- <tr><td>x");
+        QTest::newRow("references") << QByteArray("<h1>&#0;&#xFFFFFFFF;&#55296;&;&#;&amp</h1>");
+        QByteArray binary;
+        for (int i = 0; i < 4096; ++i)
+            binary.append(char((i * 7919) % 256));
+        QTest::newRow("binary") << binary;
+    }
+    void junkPagePrints()
+    {
+        QFETCH(QByteArray, page);
+        const QString pdf = m_dir.filePath(u"junk.pdf"_s);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QVERIFY(PrintProtocolPage(page, printer));
+        QVERIFY(QFileInfo(pdf).size() > 0);
     }
 
     // The print dialog's page range: only those sheets come out.
