@@ -4,6 +4,8 @@
 
 class QPrinter;
 
-// Lays out the results page (Windows-1252 bytes) as a browser would print it, page after page, and
-// prints it. False when the printer could not be started.
+// Prints the results page (Windows-1252 bytes) as a browser shows it: its heading, then its table with
+// columns as wide as their texts, a row never cut between two sheets (unless taller than a sheet) and
+// the header row on top of every sheet; only the sheets the print dialog asked for. False when the
+// printer could not be started.
 bool PrintProtocolPage(const QByteArray& page, QPrinter& printer);
