@@ -1,5 +1,6 @@
 #include "platform/seriallineports.h"
 #include "platform/steadyticksource.h"
+#include "platform/terminationrequest.h"
 #include "qttranslations.h"
 #include "settings/programfiles.h"
 #include "tformmain.h"
@@ -18,6 +19,10 @@ int main(int argc, char* argv[])
     const ProgramFiles files = ProgramFiles::forThisProgram();
     SerialLinePorts ports(ComDeviceTable::fromSettings(files.settingsFile), ticks);
     TFormMain window({ticks, files, ports});
+    const TerminationRequest termination;
+    QObject::connect(&termination, &TerminationRequest::requested, &window, &TFormMain::closeWithoutQuestion);
+    QObject::connect(&termination, &TerminationRequest::requested, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     window.show();
     return QApplication::exec();
 }

@@ -466,12 +466,32 @@ void TFormMain::connectBarriers()
             [this](std::uint32_t tick) { mStartClick(tick); });
     connect(&m_barriers, &LightBarriers::stopCommand, this, [this](std::uint32_t tick) { mStopClick(tick); });
     new BarrierLeds(m_barriers, m_barrierPorts, m_timing->Led1, m_timing->Led2, this);
+    // Queued: a port refused at start-up is told once the window is up.
+    connect(
+        &m_barrierPorts, &BarrierPorts::portRefused, this,
+        [this](const QString& message) { m_dialogs->showError(message); }, Qt::QueuedConnection);
 }
 
 void TFormMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     FormResize();
+}
+
+void TFormMain::closeWithoutQuestion()
+{
+    shutDown();
+    close();
+}
+
+void TFormMain::shutDown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    FormDestroy();
+    if (m_displays)
+        m_displays->hideAll();
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)
@@ -484,10 +504,7 @@ void TFormMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    m_shutDown = true;
-    FormDestroy();
-    if (m_displays)
-        m_displays->hideAll();
+    shutDown();
     event->accept();
 }
 

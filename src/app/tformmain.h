@@ -70,6 +70,8 @@ public:
     bool FormCloseQuery();
     // After an accepted close: the backup, then the settings.
     void FormDestroy();
+    // Ends as an accepted close does, without asking (a logout or shutdown: SIGTERM).
+    void closeWithoutQuestion();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -77,6 +79,8 @@ protected:
 
 private:
     QAction* addCommand(const QString& name, const QString& text, const QKeySequence& shortcut);
+    // Once: the backup and settings written, the audience windows hidden.
+    void shutDown();
     void buildWindow();
     void connectBarriers();
     void FormCreate();

@@ -1,5 +1,7 @@
 #include "fakelineports.h"
 
+#include <cerrno>
+
 std::uint32_t FakeLinePorts::probe()
 {
     std::uint32_t found = 0;
@@ -15,8 +17,11 @@ std::uint32_t FakeLinePorts::probe()
 
 std::unique_ptr<LinePort> FakeLinePorts::open(int number, QString& error)
 {
-    if (!present.contains(number) || openPort(number)) {
-        error = QStringLiteral("Unable to open com port: 16");
+    const int refusal = !present.contains(number) ? ENOENT
+                        : openPort(number)        ? EBUSY
+                                                  : refusals.value(number);
+    if (refusal != 0) {
+        error = QStringLiteral("Unable to open com port: %1").arg(refusal);
         return nullptr;
     }
     auto port = std::make_unique<FakeLinePort>();

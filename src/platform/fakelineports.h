@@ -3,6 +3,7 @@
 #include "comdevicetable.h"
 #include "lineport.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -22,7 +23,8 @@ class FakeLinePorts final : public LinePorts
 {
 public:
     QSet<int> present;
-    ComDeviceTable devices; // the names shown; nothing is opened
+    ComDeviceTable devices;     // the names shown; nothing is opened
+    QHash<int, int> refusals{}; // a present number that fails to open, with its error number
 
     std::uint32_t probe() override;
     std::unique_ptr<LinePort> open(int number, QString& error) override;

@@ -27,3 +27,13 @@ QString ProgramFiles::backupFileName()
 {
     return QCoreApplication::applicationName() + QStringLiteral("-Sicherungsdatei.txt");
 }
+
+QString ProgramFiles::shipped(const QString& suffix) const
+{
+    const QString name = baseName + suffix;
+    const QString besideProgram = programDir + u'/' + name;
+    if (QFileInfo::exists(besideProgram))
+        return besideProgram;
+    const QString installed = QDir::cleanPath(programDir + QStringLiteral("/../share/quendrel/") + name);
+    return QFileInfo::exists(installed) ? installed : besideProgram;
+}

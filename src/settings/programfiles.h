@@ -21,11 +21,13 @@ struct ProgramFiles
     QString BackupFilePath() const;
     QString backupBesideProgram() const { return programDir + u'/' + backupFileName(); }
     QString backupInUserData() const { return userDataDir + u'/' + backupFileName(); }
-    QString soundFile() const { return besideProgram(QStringLiteral(".wav")); }
-    QString helpFile() const { return besideProgram(QStringLiteral("-hilfe.html")); }
-    QString documentTemplate() const { return besideProgram(QStringLiteral(".docx")); }
+    QString soundFile() const { return shipped(QStringLiteral(".wav")); }
+    QString helpFile() const { return shipped(QStringLiteral("-hilfe.html")); }
+    QString documentTemplate() const { return shipped(QStringLiteral(".docx")); }
 
 private:
     static QString backupFileName();
-    QString besideProgram(const QString& suffix) const { return programDir + u'/' + baseName + suffix; }
+    // A shipped file: beside the program (the build tree), else in ../share/quendrel/ (installed);
+    // the path beside the program when neither exists, so a message names where it was looked for.
+    QString shipped(const QString& suffix) const;
 };

@@ -1,7 +1,9 @@
 #include "barrierports.h"
 
 #include "lightbarriers.h"
+#include "platform/devicegroup.h"
 #include "platform/lineport.h"
+#include "portrefusal.h"
 #include "settings/portchoice.h"
 
 BarrierPorts::BarrierPorts(LinePorts& ports, LightBarriers& barriers, QObject* parent)
@@ -36,8 +38,10 @@ bool BarrierPorts::open(int tag)
         return false;
     QString error;
     std::unique_ptr<LinePort> port = m_ports.open(number, error);
-    if (!port)
+    if (!port) {
+        reportRefusal(number, error);
         return false;
+    }
     connect(port.get(), &LinePort::lineChanged, this, [this, tag](std::uint32_t status, std::uint32_t tick) {
         m_barriers.ComPortDSR(tag, status, tick);
     });
@@ -47,6 +51,19 @@ bool BarrierPorts::open(int tag)
     slot(tag) = std::move(port);
     Q_EMIT ComPortOpen(tag);
     return true;
+}
+
+void BarrierPorts::reportRefusal(int number, const QString& error)
+{
+    const PortRefusal::Kind kind = PortRefusal::of(error);
+    if (kind == PortRefusal::Kind::None)
+        return;
+    const QString device = m_ports.device(number);
+    const QString key = device + u'\n' + QString::number(static_cast<int>(kind));
+    if (m_reportedRefusals.contains(key))
+        return;
+    m_reportedRefusals.insert(key);
+    Q_EMIT portRefused(PortRefusal::message(kind, number, device, deviceGroup(device)));
 }
 
 void BarrierPorts::close(int tag)

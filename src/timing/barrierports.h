@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -36,12 +37,16 @@ public:
 Q_SIGNALS:
     void ComPortOpen(int tag);
     void ComPortClose(int tag);
+    // A port refused for a reason the operator can mend (no right, busy): once per device and kind.
+    void portRefused(const QString& message);
 
 private:
     std::unique_ptr<LinePort>& slot(int tag);
+    void reportRefusal(int number, const QString& error);
 
     LinePorts& m_ports;
     LightBarriers& m_barriers;
     std::array<std::unique_ptr<LinePort>, 2> m_open;
     std::uint32_t m_availablePorts = 0;
+    QSet<QString> m_reportedRefusals; // device and kind
 };

@@ -3,6 +3,8 @@
 #include "display/audiencedisplays.h"
 #include "display/tformmonitor2.h"
 #include "formdriver.h"
+#include "platform/terminationrequest.h"
+#include "settings/portchoice.h"
 #include "storage/protocolfile.h"
 #include "temporaryprogram.h"
 #include "timing/led.h"
@@ -20,6 +22,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <cerrno>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 using namespace ProtocolColumn;
@@ -370,6 +374,78 @@ private Q_SLOTS:
         QSettings stored(files().settingsFile, QSettings::IniFormat);
         QCOMPARE(stored.value(u"Port1"_s).toInt(), 1);
         QCOMPARE(stored.value(u"Port2"_s).toInt(), 0);
+    }
+
+    // A port the operator can mend (no right to the device, another program holding it) is told once
+    // per device and kind, naming the device and the remedy; other failures stay silent.
+    void portRefusalsToldOncePerDeviceAndKind_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("EACCES") << EACCES
+                                << QStringList{u"keine Berechtigung"_s, u"Gruppe „"_s, u"neu anmelden"_s};
+        QTest::newRow("EBUSY") << EBUSY << QStringList{u"belegt"_s, u"Programm beenden"_s};
+        QTest::newRow("EAGAIN") << EAGAIN << QStringList{u"belegt"_s};
+        QTest::newRow("EIO: silent") << EIO << QStringList{};
+    }
+    void portRefusalsToldOncePerDeviceAndKind()
+    {
+        QFETCH(int, error);
+        QFETCH(QStringList, expected);
+        const QString device = m_program->path(u"ttyUSB-barrier"_s);
+        writeFile(device, {});
+        m_program->writeSettings("Port1=5\nPort2=0\nAlg=0\n");
+        m_driver = std::make_unique<FormDriver>();
+        m_driver->ports.present = {5};
+        m_driver->ports.refusals = {{5, error}};
+        m_driver->ports.devices.setDevice(5, device);
+        m_driver->start(files());
+        FormDriver& app = *m_driver;
+        // Chosen again twice in the settings: the same device and kind are not told again.
+        app.form->barrierPorts().applyChoice(PortChoice{5, 0}, 0, true);
+        app.form->barrierPorts().applyChoice(PortChoice{5, 0}, 0, true);
+        QTest::qWait(20);
+        QVERIFY(!app.child<Led>(u"Led1"_s)->isVisible());
+        if (expected.isEmpty()) {
+            QVERIFY(app.dialogs.messages.isEmpty());
+            return;
+        }
+        QCOMPARE(app.dialogs.messages.size(), 1);
+        const QString message = app.dialogs.messages.front();
+        QVERIFY2(message.contains(u"COM5 ("_s + device + u')'), qPrintable(message));
+        for (const QString& part : expected)
+            QVERIFY2(message.contains(part), qPrintable(message));
+        if (error == EACCES)
+            QVERIFY2(message.contains(u"Gruppe „"_s + QFileInfo(device).group() + u'“'), qPrintable(message));
+
+        // The other kind on the same device is told too.
+        app.ports.refusals = {{5, error == EACCES ? EBUSY : EACCES}};
+        app.form->barrierPorts().applyChoice(PortChoice{5, 0}, 0, true);
+        QTRY_COMPARE(app.dialogs.messages.size(), 2);
+    }
+
+    // A logout or shutdown (SIGTERM) ends the program as an accepted close, without the question:
+    // backup and settings written, ports closed.
+    void terminationEndsAsAnAcceptedClose()
+    {
+        m_program->writeSettings("Port1=1\nPort2=0\nAlg=0\n");
+        FormDriver& app = start({1});
+        const TerminationRequest termination;
+        connect(&termination, &TerminationRequest::requested, app.form.get(),
+                &TFormMain::closeWithoutQuestion);
+        app.timeRun(u"7"_s, u"Zenzi"_s, u"40"_s, 41000);
+        app.child<QLineEdit>(u"eZeile"_s)->setText(u"Nachtrennen"_s);
+        QVERIFY(app.ports.openPort(1));
+        QFile::remove(files().BackupFilePath());
+
+        QCOMPARE(::raise(SIGTERM), 0);
+        QTRY_VERIFY(!app.form->isVisible());
+        QVERIFY(app.dialogs.questions.isEmpty());
+        QVERIFY(app.dialogs.messages.isEmpty());
+        QVERIFY(readFile(files().BackupFilePath()).contains("\tZenzi\t"));
+        QSettings stored(files().settingsFile, QSettings::IniFormat);
+        QCOMPARE(stored.value(u"Zeile"_s).toString(), u"Nachtrennen"_s);
+        QVERIFY(!app.ports.openPort(1));
     }
 
     void unreadableBackupIsReported()

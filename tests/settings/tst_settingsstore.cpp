@@ -1,5 +1,7 @@
+#include "settings/programfiles.h"
 #include "settings/settingsstore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -137,6 +139,40 @@ private Q_SLOTS:
         const QString blocker = folder.filePath(u"file"_s);
         QFile(blocker).open(QIODevice::WriteOnly);
         QVERIFY(!SettingsStore(blocker + u"/quendrel.ini"_s).write(RaceSettings{}));
+    }
+
+    // The shipped files: beside the program (the build tree) first, then ../share/quendrel/ (installed).
+    void shippedFilesLookedUpBesideTheProgramThenInShare_data()
+    {
+        QTest::addColumn<bool>("besideProgram");
+        QTest::addColumn<bool>("inShare");
+        QTest::addColumn<QString>("expectedFolder");
+        QTest::newRow("build tree") << true << false << QStringLiteral("bin");
+        QTest::newRow("both: beside wins") << true << true << QStringLiteral("bin");
+        QTest::newRow("installed") << false << true << QStringLiteral("share/quendrel");
+        QTest::newRow("missing: named beside") << false << false << QStringLiteral("bin");
+    }
+    void shippedFilesLookedUpBesideTheProgramThenInShare()
+    {
+        QFETCH(bool, besideProgram);
+        QFETCH(bool, inShare);
+        QFETCH(QString, expectedFolder);
+        QTemporaryDir root;
+        QDir(root.path()).mkpath(QStringLiteral("bin"));
+        QDir(root.path()).mkpath(QStringLiteral("share/quendrel"));
+        ProgramFiles files{root.filePath(QStringLiteral("bin")), QStringLiteral("quendrel"), {}, {}};
+        const QStringList names{QStringLiteral("quendrel.wav"), QStringLiteral("quendrel-hilfe.html"),
+                                QStringLiteral("quendrel.docx")};
+        for (const QString& name : names) {
+            if (besideProgram)
+                QVERIFY(QFile(root.filePath(QStringLiteral("bin/") + name)).open(QIODevice::WriteOnly));
+            if (inShare)
+                QVERIFY(QFile(root.filePath(QStringLiteral("share/quendrel/") + name))
+                            .open(QIODevice::WriteOnly));
+        }
+        const QStringList found{files.soundFile(), files.helpFile(), files.documentTemplate()};
+        for (qsizetype i = 0; i < names.size(); ++i)
+            QCOMPARE(found[i], root.filePath(expectedFolder + u'/' + names[i]));
     }
 };
 

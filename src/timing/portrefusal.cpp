@@ -1,0 +1,42 @@
+#include "portrefusal.h"
+
+#include <cerrno>
+
+PortRefusal::Kind PortRefusal::of(const QString& openError)
+{
+    static const QString prefix = QStringLiteral("Unable to open com port: ");
+    if (!openError.startsWith(prefix))
+        return Kind::None;
+    bool isNumber = false;
+    const int code = openError.mid(prefix.size()).toInt(&isNumber);
+    if (!isNumber)
+        return Kind::None;
+    if (code == EACCES)
+        return Kind::NoRight;
+    if (code == EBUSY || code == EAGAIN)
+        return Kind::Busy;
+    return Kind::None;
+}
+
+QString PortRefusal::message(Kind kind, int number, const QString& device, const QString& group)
+{
+    const QString port = QStringLiteral("COM%1 (%2)").arg(number).arg(device);
+    switch (kind) {
+    case Kind::NoRight: {
+        const QString owner = group.isEmpty() ? QStringLiteral("dialout") : group;
+        return QStringLiteral("Die Lichtschranke an ") + port +
+               QStringLiteral(" kann nicht geöffnet werden: keine Berechtigung für das Gerät.\n\n"
+                              "Abhilfe: den Benutzer in die Gruppe „") +
+               owner + QStringLiteral("“ aufnehmen (sudo adduser $USER ") + owner +
+               QStringLiteral(") und sich danach neu anmelden.");
+    }
+    case Kind::Busy:
+        return QStringLiteral("Die Lichtschranke an ") + port +
+               QStringLiteral(" kann nicht geöffnet werden: das Gerät ist belegt.\n\n"
+                              "Abhilfe: das Programm beenden, das die Schnittstelle benutzt, und die "
+                              "Lichtschranke unter „Einstellungen“ neu wählen oder Quendrel neu starten.");
+    case Kind::None:
+        break;
+    }
+    return {};
+}
