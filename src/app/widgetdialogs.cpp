@@ -55,12 +55,20 @@ std::optional<QString> WidgetDialogs::askOpenFile(const QString& folder, const Q
 
 void WidgetDialogs::showInformation(const QString& text)
 {
-    QMessageBox::information(m_mainWindow, QApplication::applicationName(), text);
+    showMessage(QMessageBox::Information, text);
 }
 
 void WidgetDialogs::showError(const QString& text)
 {
-    QMessageBox::critical(m_mainWindow, QApplication::applicationName(), text);
+    showMessage(QMessageBox::Critical, text);
+}
+
+void WidgetDialogs::showMessage(QMessageBox::Icon icon, const QString& text)
+{
+    // Messages carry paths and names from outside: never read as markup.
+    QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok, m_mainWindow);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 bool WidgetDialogs::askPrinter(QPrinter& printer)

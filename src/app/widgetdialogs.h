@@ -2,6 +2,8 @@
 
 #include "ui/operatordialogs.h"
 
+#include <QMessageBox>
+
 class TFDlgYesNo;
 
 // The real dialogs: the yes/no dialog created once at start-up, file dialogs and message boxes.
@@ -20,6 +22,8 @@ public:
     bool askPrinter(QPrinter& printer) override;
 
 private:
+    void showMessage(QMessageBox::Icon icon, const QString& text);
+
     QWidget* m_mainWindow;
     TFDlgYesNo* m_yesNo;
 };

@@ -1,5 +1,6 @@
 #include "app/qttranslations.h"
 #include "app/tfdlgyesno.h"
+#include "app/widgetdialogs.h"
 #include "display/audiencedisplays.h"
 #include "display/tformmonitor2.h"
 #include "formdriver.h"
@@ -13,7 +14,9 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegion>
 #include <QScreen>
@@ -332,6 +335,24 @@ private Q_SLOTS:
                 QCOMPARE(shown.pixelColor(shown.width() / 2, 7), state.faces[i]);
             }
         }
+    }
+
+    void messagesShowNamesAsPlainText()
+    {
+        QWidget window;
+        WidgetDialogs dialogs(&window);
+        const QString text = u"Der Schreibfehler der Datei: /tmp/<b>Tom & Jerry</b>.html"_s;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            const auto* label = box->findChild<QLabel*>(u"qt_msgbox_label"_s);
+            shown = label && label->textFormat() == Qt::PlainText ? label->text() : QString();
+            box->accept();
+        });
+        dialogs.showError(text);
+        QCOMPARE(shown, text);
     }
 
     void standardDialogsSpeakGerman()
