@@ -12,10 +12,15 @@
 #include "ui/operatordialogs.h"
 
 #include <QMainWindow>
+#include <QScopeGuard>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class AudienceDisplays;
+struct CfgSettings;
+struct TapeLine;
+class TimingTape;
 class ExportCommands;
 class HeaderStrip;
 class ProtocolFileCommands;
@@ -93,6 +98,18 @@ private:
     void FillSettings();
     void ApplySettings();
     void applyCountdownLength(int seconds);
+    // The timing tape (tformmaintape.cpp).
+    void connectTape(const QString& bootIdFile);
+    void tape(const TapeLine& line);
+    void tape(const QList<TapeLine>& lines);
+    void tapeClock(ClockState state);
+    void tapeRow(const QString& event, int row);
+    void tapeSettings(const CfgSettings& chosen);
+    QStringList runnerFields() const;
+    // Who gives the clock command in hand, for its tape line: "Taste" or a barrier's port, until the
+    // guard ends; the countdown's own start has none.
+    [[nodiscard]] QScopeGuard<std::function<void()>> commandBy(std::optional<std::uint32_t> barrierTick,
+                                                               int tag);
 
     ProgramFiles m_files;
     SettingsStore m_settingsStore;
@@ -100,6 +117,7 @@ private:
     std::unique_ptr<OperatorDialogs> m_ownDialogs;
     OperatorDialogs* m_dialogs;
     RaceProtocol m_protocol;
+    const TickSource& m_ticks;
     RaceClock m_clock;
     LightBarriers m_barriers;
     BarrierPorts m_barrierPorts;
@@ -119,4 +137,11 @@ private:
     std::unique_ptr<AudienceDisplays> m_displays;
     QTimer m_timerDate;
     bool m_shutDown = false;
+    std::unique_ptr<TimingTape> m_tape;
+    bool m_tapeFailureShown = false;
+    QString m_commandSource;
+    bool m_byBarrier = false;
 };
+
+// The kernel's boot id from its file; empty where there is none.
+QString ReadBootId(const QString& path);

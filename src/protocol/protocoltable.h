@@ -56,6 +56,10 @@ public:
     void setChanged() { m_changed = true; }
     void markUnchanged() { m_changed = false; }
 
+Q_SIGNALS:
+    // The operator changed a cell's text.
+    void cellEdited(int row, int column, const QString& before, const QString& after);
+
 private:
     void emitRowChanged(int row);
 

@@ -49,6 +49,7 @@ void ProtocolFileCommands::sbCLSClick()
     if (!m_dialogs.askYesNo(
             QStringLiteral("Haben Sie das Protokoll gespeichert und/oder wollen Sie ein Neues öffnen?")))
         return;
+    Q_EMIT aboutToClear();
     m_protocol.clear();
     Q_EMIT protocolReplaced();
 }
@@ -91,5 +92,6 @@ void ProtocolFileCommands::load(const QString& path, qsizetype maxRows, const QS
     }
     m_protocol.table().setRows(std::move(*rows));
     m_protocol.RankProtocol();
+    Q_EMIT protocolRead(path, m_protocol.table().rowCount());
     Q_EMIT protocolReplaced();
 }
