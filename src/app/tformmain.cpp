@@ -79,7 +79,10 @@ TFormMain::TFormMain(const ProgramEnvironment& environment, QWidget* parent)
     connectStartList();
     connectBarriers();
     connectTape(environment.bootIdFile);
+    connectUndo();
     FormCreate();
+    // Undo goes back to the protocol the program started with.
+    m_history.clear();
     m_cfg = new TCfgDialog(m_barrierPorts.AvailablePorts(), environment.ports, this);
     createDisplays();
 }
@@ -307,6 +310,7 @@ void TFormMain::mStopClick(std::optional<std::uint32_t> tick)
     if (!m_clock.stop(tick))
         return;
     ShowTime(0, m_clock.runTime());
+    protocolChanging();
     const RaceProtocol::Recorded recorded = m_protocol.RecordRun(currentEntry(), m_clock.runTime());
     tapeRow(QStringLiteral("ZEILE"), recorded.row);
     if (recorded.enteredHandicap)
@@ -341,6 +345,7 @@ void TFormMain::bEliminerenClick()
     if (row < 0)
         return;
     tapeRow(QStringLiteral("GESTUERZT"), row);
+    protocolChanging();
     m_protocol.markFallen(row);
     // A running clock is left alone.
     if (m_clock.isRunning())
@@ -352,7 +357,10 @@ void TFormMain::bEliminerenClick()
 
 void TFormMain::Zeileentfernen1Click()
 {
+    if (m_grid->currentRow() < 0)
+        return;
     tapeRow(QStringLiteral("ZEILE-ENTFERNT"), m_grid->currentRow());
+    protocolChanging();
     m_protocol.deleteRow(m_grid->currentRow());
 }
 

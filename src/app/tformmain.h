@@ -1,6 +1,7 @@
 #pragma once
 
 #include "programenvironment.h"
+#include "protocol/protocolhistory.h"
 #include "protocol/raceprotocol.h"
 #include "racecommands.h"
 #include "settings/racesettings.h"
@@ -106,6 +107,11 @@ private:
     void tapeRow(const QString& event, int row);
     void tapeSettings(const CfgSettings& chosen);
     QStringList runnerFields() const;
+    // Undo and redo of the protocol's changes (tformmainundo.cpp).
+    void connectUndo();
+    // The protocol is about to change: it goes on the undo list as it is now.
+    void protocolChanging();
+    void undoClick(bool redo);
     // Who gives the clock command in hand, for its tape line: "Taste" or a barrier's port, until the
     // guard ends; the countdown's own start has none.
     [[nodiscard]] QScopeGuard<std::function<void()>> commandBy(std::optional<std::uint32_t> barrierTick,
@@ -141,6 +147,7 @@ private:
     bool m_tapeFailureShown = false;
     QString m_commandSource;
     bool m_byBarrier = false;
+    ProtocolHistory m_history;
 };
 
 // The kernel's boot id from its file; empty where there is none.

@@ -30,6 +30,7 @@ public:
     const QString& cell(int row, int column) const { return m_rows[row][column]; }
     void setCell(int row, int column, const QString& text);
     const Row& row(int row) const { return m_rows[row]; }
+    const QList<Row>& rows() const { return m_rows; }
     QString headerText(int column) const { return m_header[column]; }
     void setHeaderText(int column, const QString& text);
 

@@ -90,8 +90,8 @@ void ProtocolFileCommands::load(const QString& path, qsizetype maxRows, const QS
                             path);
         return;
     }
+    Q_EMIT protocolRead(path, static_cast<int>(std::max<qsizetype>(rows->size(), 1)));
     m_protocol.table().setRows(std::move(*rows));
     m_protocol.RankProtocol();
-    Q_EMIT protocolRead(path, m_protocol.table().rowCount());
     Q_EMIT protocolReplaced();
 }

@@ -41,7 +41,7 @@ Q_SIGNALS:
     void protocolReplaced();
     // "Neu" was answered "Ja": the protocol still holds the rows it clears.
     void aboutToClear();
-    // A protocol file or the backup was read into the protocol.
+    // A protocol file or the backup was read and is about to replace the protocol.
     void protocolRead(const QString& path, int rows);
 
 private:
