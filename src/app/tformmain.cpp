@@ -83,6 +83,7 @@ TFormMain::TFormMain(const ProgramEnvironment& environment, QWidget* parent)
     FormCreate();
     // Undo goes back to the protocol the program started with.
     m_history.clear();
+    offerResume();
     m_cfg = new TCfgDialog(m_barrierPorts.AvailablePorts(), environment.ports, this);
     createDisplays();
 }

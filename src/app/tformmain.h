@@ -106,6 +106,8 @@ private:
     void tapeClock(ClockState state);
     void tapeRow(const QString& event, int row);
     void tapeSettings(const CfgSettings& chosen);
+    // A run the last program left running (a crash) is offered to go on, on the same boot only.
+    void offerResume();
     QStringList runnerFields() const;
     // Undo and redo of the protocol's changes (tformmainundo.cpp).
     void connectUndo();
@@ -147,6 +149,7 @@ private:
     bool m_tapeFailureShown = false;
     QString m_commandSource;
     bool m_byBarrier = false;
+    QString m_bootId;
     ProtocolHistory m_history;
 };
 

@@ -3,12 +3,16 @@
 #include "protocol/protocoltable.h"
 #include "settings/cfgsettings.h"
 #include "startlist/startlistcommands.h"
+#include "startlist/startnumberbox.h"
+#include "storage/openrun.h"
 #include "storage/protocolfilecommands.h"
 #include "storage/timingtape.h"
 #include "tformmain.h"
+#include "timingarea.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 
 namespace {
 
@@ -62,7 +66,8 @@ void TFormMain::connectTape(const QString& bootIdFile)
     connect(m_startList, &StartListCommands::startListLoaded, this, [this](const QString& path, int runners) {
         tape({QStringLiteral("STARTLISTE"), ByKey, m_ticks.now(), {path, QString::number(runners)}});
     });
-    tape({QStringLiteral("PROGRAMMSTART"), ByProgram, m_ticks.now(), {ReadBootId(bootIdFile)}});
+    m_bootId = ReadBootId(bootIdFile);
+    tape({QStringLiteral("PROGRAMMSTART"), ByProgram, m_ticks.now(), {m_bootId}});
 }
 
 void TFormMain::tape(const TapeLine& line)
@@ -143,4 +148,35 @@ QScopeGuard<std::function<void()>> TFormMain::commandBy(std::optional<std::uint3
         m_commandSource.clear();
         m_byBarrier = false;
     });
+}
+
+void TFormMain::offerResume()
+{
+    const std::optional<OpenRun> run = OpenRun::find(TimingTape::read(m_tape->path()));
+    if (!run)
+        return;
+    const QStringList& fields = run->start.line.data; // start number, name, club, handicap
+    const QString since = run->start.written.time().toString(u"HH:mm:ss");
+    const QString named = QStringLiteral("Der Lauf von %1 (Nr. %2) ").arg(fields.value(1), fields.value(0));
+    const TapeLine abandoned{QStringLiteral("LAUF-ABGEBROCHEN"), ByProgram, run->start.line.tick, fields};
+    // After a reboot the tick counts from another start: the run's time is lost to the clock.
+    if (run->bootId.isEmpty() || run->bootId != m_bootId) {
+        m_dialogs->showInformation(named +
+                                   QStringLiteral("lief seit %1. Der Rechner wurde seither neu gestartet; "
+                                                  "der Lauf kann nicht fortgesetzt werden.")
+                                       .arg(since));
+        tape(abandoned);
+        return;
+    }
+    if (!m_dialogs->askYesNo(named + QStringLiteral("läuft seit %1. Fortsetzen?").arg(since))) {
+        tape(abandoned);
+        return;
+    }
+    m_timing->cbStartN->setStartNumber(fields.value(0));
+    m_timing->eName->setText(fields.value(1));
+    m_timing->eVerein->setText(fields.value(2));
+    m_timing->eZeit->setText(fields.value(3));
+    m_commandSource = QStringLiteral("Fortsetzung");
+    m_clock.start(run->start.line.tick);
+    m_commandSource.clear();
 }

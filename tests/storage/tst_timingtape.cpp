@@ -1,3 +1,4 @@
+#include "storage/openrun.h"
 #include "storage/timingtape.h"
 
 #include <QDir>
@@ -149,6 +150,46 @@ private Q_SLOTS:
         QCOMPARE(TimingTape::read(fallingBack.path()).size(), 2);
         QVERIFY(!QFileInfo::exists(
             QDir(m_folder.filePath(u"absent"_s)).filePath(TimingTape::fileName(m_now.date()))));
+    }
+
+    // The run a tape leaves open: its last clock event is a START; the boot id is the one it ran on.
+    void openRun_data()
+    {
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<int>("openStart"); // the index of the open START, -1 for none
+        QTest::addColumn<QString>("bootId");
+        QTest::newRow("empty") << QStringList{} << -1 << QString();
+        QTest::newRow("stopped") << QStringList{u"PROGRAMMSTART a"_s, u"START"_s, u"STOPP"_s} << -1
+                                 << QString();
+        QTest::newRow("reset") << QStringList{u"PROGRAMMSTART a"_s, u"START"_s, u"RESET"_s} << -1
+                               << QString();
+        QTest::newRow("abandoned") << QStringList{u"PROGRAMMSTART a"_s, u"START"_s, u"PROGRAMMSTART b"_s,
+                                                  u"LAUF-ABGEBROCHEN"_s}
+                                   << -1 << QString();
+        QTest::newRow("crashed, started again")
+            << QStringList{u"PROGRAMMSTART a"_s, u"START"_s, u"STOPP"_s,           u"RESET"_s,
+                           u"START"_s,           u"ZELLE"_s, u"PROGRAMMSTART b"_s, u"PROTOKOLL-GEOEFFNET"_s}
+            << 4 << u"a"_s;
+        QTest::newRow("resumed and crashed again")
+            << QStringList{u"PROGRAMMSTART a"_s, u"START"_s, u"PROGRAMMSTART a"_s, u"START"_s} << 3 << u"a"_s;
+    }
+
+    void openRun()
+    {
+        QFETCH(QStringList, events);
+        QFETCH(int, openStart);
+        QFETCH(QString, bootId);
+        QList<TapeRecord> tape;
+        for (const QString& event : events) {
+            const QStringList parts = event.split(u' ');
+            tape += TapeRecord{m_now, {parts[0], u"Taste"_s, std::uint32_t(tape.size()), parts.mid(1)}};
+        }
+        const std::optional<OpenRun> run = OpenRun::find(tape);
+        QCOMPARE(run.has_value(), openStart >= 0);
+        if (run) {
+            QCOMPARE(run->start.line.tick, std::uint32_t(openStart));
+            QCOMPARE(run->bootId, bootId);
+        }
     }
 
     // A writer killed at any moment leaves whole lines only.
