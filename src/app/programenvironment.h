@@ -2,6 +2,8 @@
 
 #include "settings/programfiles.h"
 
+#include <QString>
+
 class LinePorts;
 class OperatorDialogs;
 class TickSource;
@@ -14,4 +16,6 @@ struct ProgramEnvironment
     ProgramFiles files;
     LinePorts& ports;
     OperatorDialogs* dialogs = nullptr;
+    // Where the kernel tells which boot this is; tests give a file of their own.
+    QString bootIdFile = QStringLiteral("/proc/sys/kernel/random/boot_id");
 };

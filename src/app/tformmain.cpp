@@ -8,6 +8,7 @@
 #include "startlist/startnumberbox.h"
 #include "storage/exportcommands.h"
 #include "storage/protocolfilecommands.h"
+#include "storage/timingtape.h"
 #include "tcfgdialog.h"
 #include "timing/barrierleds.h"
 #include "timing/clockpanel.h"
@@ -49,6 +50,7 @@ TFormMain::TFormMain(const ProgramEnvironment& environment, QWidget* parent)
     , m_settingsStore(m_files.settingsFile)
     , m_ownDialogs(environment.dialogs ? nullptr : std::make_unique<WidgetDialogs>(this))
     , m_dialogs(environment.dialogs ? environment.dialogs : m_ownDialogs.get())
+    , m_ticks(environment.ticks)
     , m_clock(environment.ticks)
     , m_barriers(m_clock)
     , m_barrierPorts(environment.ports, m_barriers)
@@ -76,7 +78,12 @@ TFormMain::TFormMain(const ProgramEnvironment& environment, QWidget* parent)
     connectCommands();
     connectStartList();
     connectBarriers();
+    connectTape(environment.bootIdFile);
+    connectUndo();
     FormCreate();
+    // Undo goes back to the protocol the program started with.
+    m_history.clear();
+    offerResume();
     m_cfg = new TCfgDialog(m_barrierPorts.AvailablePorts(), environment.ports, this);
     createDisplays();
 }
@@ -287,21 +294,26 @@ void TFormMain::connectStartList()
 
 void TFormMain::bTimerClick()
 {
+    const auto source = commandBy({}, 0);
     if (m_clock.timer())
         RefreshDisplays();
 }
 
 void TFormMain::mStartClick(std::optional<std::uint32_t> tick)
 {
+    const auto source = commandBy(tick, LightBarriers::StartBarrier);
     m_clock.start(tick);
 }
 
 void TFormMain::mStopClick(std::optional<std::uint32_t> tick)
 {
+    const auto source = commandBy(tick, LightBarriers::StopBarrier);
     if (!m_clock.stop(tick))
         return;
     ShowTime(0, m_clock.runTime());
+    protocolChanging();
     const RaceProtocol::Recorded recorded = m_protocol.RecordRun(currentEntry(), m_clock.runTime());
+    tapeRow(QStringLiteral("ZEILE"), recorded.row);
     if (recorded.enteredHandicap)
         m_timing->eZeit->setText(*recorded.enteredHandicap);
     FormResize();
@@ -314,6 +326,7 @@ void TFormMain::mStopClick(std::optional<std::uint32_t> tick)
 
 void TFormMain::mResetClick()
 {
+    const auto source = commandBy({}, 0);
     if (!m_clock.reset())
         return;
     ApplyCountdownColour();
@@ -332,6 +345,8 @@ void TFormMain::bEliminerenClick()
     const int row = m_grid->currentRow();
     if (row < 0)
         return;
+    tapeRow(QStringLiteral("GESTUERZT"), row);
+    protocolChanging();
     m_protocol.markFallen(row);
     // A running clock is left alone.
     if (m_clock.isRunning())
@@ -343,6 +358,10 @@ void TFormMain::bEliminerenClick()
 
 void TFormMain::Zeileentfernen1Click()
 {
+    if (m_grid->currentRow() < 0)
+        return;
+    tapeRow(QStringLiteral("ZEILE-ENTFERNT"), m_grid->currentRow());
+    protocolChanging();
     m_protocol.deleteRow(m_grid->currentRow());
 }
 
@@ -449,6 +468,7 @@ bool TFormMain::FormCloseQuery()
 
 void TFormMain::FormDestroy()
 {
+    tape({QStringLiteral("PROGRAMMENDE"), QStringLiteral("Programm"), m_ticks.now(), {}});
     m_fileCommands->saveBackup();
     m_settings = currentSettings();
     if (!m_settingsStore.write(m_settings)) {
@@ -510,6 +530,7 @@ void TFormMain::closeEvent(QCloseEvent* event)
 
 void TFormMain::onClockStateChanged(ClockState state)
 {
+    tapeClock(state);
     updateCommandStates();
     switch (state) {
     case ClockState::Countdown:

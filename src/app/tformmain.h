@@ -1,6 +1,7 @@
 #pragma once
 
 #include "programenvironment.h"
+#include "protocol/protocolhistory.h"
 #include "protocol/raceprotocol.h"
 #include "racecommands.h"
 #include "settings/racesettings.h"
@@ -12,10 +13,15 @@
 #include "ui/operatordialogs.h"
 
 #include <QMainWindow>
+#include <QScopeGuard>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class AudienceDisplays;
+struct CfgSettings;
+struct TapeLine;
+class TimingTape;
 class ExportCommands;
 class HeaderStrip;
 class ProtocolFileCommands;
@@ -97,6 +103,25 @@ private:
     void FillSettings();
     void ApplySettings();
     void applyCountdownLength(int seconds);
+    // The timing tape (tformmaintape.cpp).
+    void connectTape(const QString& bootIdFile);
+    void tape(const TapeLine& line);
+    void tape(const QList<TapeLine>& lines);
+    void tapeClock(ClockState state);
+    void tapeRow(const QString& event, int row);
+    void tapeSettings(const CfgSettings& chosen);
+    // A run the last program left running (a crash) is offered to go on, on the same boot only.
+    void offerResume();
+    QStringList runnerFields() const;
+    // Undo and redo of the protocol's changes (tformmainundo.cpp).
+    void connectUndo();
+    // The protocol is about to change: it goes on the undo list as it is now.
+    void protocolChanging();
+    void undoClick(bool redo);
+    // Who gives the clock command in hand, for its tape line: "Taste" or a barrier's port, until the
+    // guard ends; the countdown's own start has none.
+    [[nodiscard]] QScopeGuard<std::function<void()>> commandBy(std::optional<std::uint32_t> barrierTick,
+                                                               int tag);
 
     ProgramFiles m_files;
     SettingsStore m_settingsStore;
@@ -104,6 +129,7 @@ private:
     std::unique_ptr<OperatorDialogs> m_ownDialogs;
     OperatorDialogs* m_dialogs;
     RaceProtocol m_protocol;
+    const TickSource& m_ticks;
     RaceClock m_clock;
     LightBarriers m_barriers;
     BarrierPorts m_barrierPorts;
@@ -123,4 +149,13 @@ private:
     std::unique_ptr<AudienceDisplays> m_displays;
     QTimer m_timerDate;
     bool m_shutDown = false;
+    std::unique_ptr<TimingTape> m_tape;
+    bool m_tapeFailureShown = false;
+    QString m_commandSource;
+    bool m_byBarrier = false;
+    QString m_bootId;
+    ProtocolHistory m_history;
 };
+
+// The kernel's boot id from its file; empty where there is none.
+QString ReadBootId(const QString& path);

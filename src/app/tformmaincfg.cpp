@@ -31,6 +31,7 @@ void TFormMain::FillSettings()
 void TFormMain::ApplySettings()
 {
     const CfgSettings chosen = m_cfg->chosen();
+    tapeSettings(chosen);
     // Also heads column 5 "Lauf1" or "Lauf"; the columns follow at the next layout.
     m_protocol.setRunCount(chosen.runCount);
     m_settings.monitor = chosen.displayMonitor;

@@ -77,9 +77,12 @@ bool ProtocolTable::setData(const QModelIndex& index, const QVariant& value, int
 {
     if (!index.isValid() || role != Qt::EditRole || !isTextColumn(index.column()))
         return false;
+    const QString before = m_rows[index.row()][index.column()];
     m_rows[index.row()][index.column()] = value.toString();
     m_changed = true;
     Q_EMIT dataChanged(index, index);
+    if (before != value.toString())
+        Q_EMIT cellEdited(index.row(), index.column(), before, value.toString());
     return true;
 }
 

@@ -30,6 +30,7 @@ public:
     const QString& cell(int row, int column) const { return m_rows[row][column]; }
     void setCell(int row, int column, const QString& text);
     const Row& row(int row) const { return m_rows[row]; }
+    const QList<Row>& rows() const { return m_rows; }
     QString headerText(int column) const { return m_header[column]; }
     void setHeaderText(int column, const QString& text);
 
@@ -55,6 +56,10 @@ public:
     bool isChanged() const { return m_changed; }
     void setChanged() { m_changed = true; }
     void markUnchanged() { m_changed = false; }
+
+Q_SIGNALS:
+    // The operator changed a cell's text.
+    void cellEdited(int row, int column, const QString& before, const QString& after);
 
 private:
     void emitRowChanged(int row);

@@ -58,6 +58,7 @@ void StartListCommands::bDBClick()
             m_table.setHeaderText(column, read.headings[column - 1]);
     }
     m_dataBase = std::move(read.list);
+    Q_EMIT startListLoaded(*path, m_dataBase.size());
     m_fields.sb1m->setEnabled(false);
     m_fields.sb1p->setEnabled(m_dataBase.size() > 1);
     m_fields.LabelBase->setEnabled(m_dataBase.size() > 1);

@@ -47,6 +47,8 @@ Q_SIGNALS:
     // A runner was chosen and is in the fields: his protocol row is to be selected, the audience
     // windows refreshed.
     void runnerChosen(const QString& startNumber);
+    // A start list was read: its file and how many runners it holds.
+    void startListLoaded(const QString& path, int runners);
 
 private:
     // The open dialog: the text kind (TAB-separated) or a dBase file, from the program's folder.

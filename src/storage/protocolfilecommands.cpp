@@ -49,6 +49,7 @@ void ProtocolFileCommands::sbCLSClick()
     if (!m_dialogs.askYesNo(
             QStringLiteral("Haben Sie das Protokoll gespeichert und/oder wollen Sie ein Neues öffnen?")))
         return;
+    Q_EMIT aboutToClear();
     m_protocol.clear();
     Q_EMIT protocolReplaced();
 }
@@ -89,6 +90,7 @@ void ProtocolFileCommands::load(const QString& path, qsizetype maxRows, const QS
                             path);
         return;
     }
+    Q_EMIT protocolRead(path, static_cast<int>(std::max<qsizetype>(rows->size(), 1)));
     m_protocol.table().setRows(std::move(*rows));
     m_protocol.RankProtocol();
     Q_EMIT protocolReplaced();

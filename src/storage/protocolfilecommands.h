@@ -39,6 +39,10 @@ public:
 Q_SIGNALS:
     // The protocol was read from a file or cleared; its commands and layout need an update.
     void protocolReplaced();
+    // "Neu" was answered "Ja": the protocol still holds the rows it clears.
+    void aboutToClear();
+    // A protocol file or the backup was read and is about to replace the protocol.
+    void protocolRead(const QString& path, int rows);
 
 private:
     // Replaces the protocol with the file's rows; a file that can't be read or has more than maxRows

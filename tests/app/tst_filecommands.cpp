@@ -3,6 +3,7 @@
 #include "formdriver.h"
 #include "protocol/protocolgrid.h"
 #include "storage/immutablepath.h"
+#include "storage/timingtape.h"
 #include "temporaryprogram.h"
 
 #include <QClipboard>
@@ -165,8 +166,10 @@ private Q_SLOTS:
         makeOlder(inUserData(), 60);
         FormDriver& app = start();
         QCOMPARE(app.table().rowCount(), 2);
-        for (const QString& folder : {files().programDir, files().userDataDir})
-            QCOMPARE(QDir(folder).entryList(QDir::Files), kept);
+        // The day's timing tape lies beside the backup read.
+        QCOMPARE(QDir(files().programDir).entryList(QDir::Files),
+                 kept + QStringList{TimingTape::fileName(QDate::currentDate())});
+        QCOMPARE(QDir(files().userDataDir).entryList(QDir::Files), kept);
     }
 
     void failedSaveAsIsReported()

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "timingtape.h"
+
+#include <optional>
+
+// A run the tape shows started and never ended: its START line is the tape's last clock event (no
+// STOPP, RESET or abandoning after it). The boot id is that of the program start before it: only on
+// the same boot is its tick still on the clock.
+struct OpenRun
+{
+    TapeRecord start;
+    QString bootId;
+
+    static std::optional<OpenRun> find(const QList<TapeRecord>& tape);
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/appendfile.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// One event on the timing tape.
+struct TapeLine
+{
+    QString event;
+    QString source;
+    std::uint32_t tick = 0;
+    QStringList data;
+};
+
+// One line read back from a tape, with the local time it was written at.
+struct TapeRecord
+{
+    QDateTime written;
+    TapeLine line;
+};
+
+// The timing tape: every event of the day, one TAB-separated line each, appended to
+// "Quendrel-Zeitband-YYYY-MM-DD.txt" in the backup's folder. A line is on the disk before its
+// event's result is shown; a crash leaves whole lines only.
+class TimingTape
+{
+public:
+    using Folder = std::function<QString()>;
+    using Now = std::function<QDateTime()>;
+
+    explicit TimingTape(Folder folder, Now now = &QDateTime::currentDateTime);
+
+    // Where the tape goes from the first line its folder can't take on (the user's data folder, as for
+    // the backup).
+    void setFallbackFolder(QString folder) { m_fallbackFolder = std::move(folder); }
+
+    static QString fileName(QDate day);
+    // Today's tape in the folder in force.
+    QString path() const;
+
+    // Appends the lines in one write; false when the tape can't be written.
+    bool write(const QList<TapeLine>& lines);
+    bool write(const TapeLine& line) { return write(QList<TapeLine>{line}); }
+
+    // A line as written: TABs, line ends and backslashes inside a field are escaped.
+    static QByteArray format(const QDateTime& written, const TapeLine& line);
+    // A line read back; nullopt for one that is no tape line.
+    static std::optional<TapeRecord> parse(const QByteArray& line);
+    // Every tape line of a file, in order.
+    static QList<TapeRecord> read(const QString& path);
+
+private:
+    QString folder() const { return m_inFallback ? m_fallbackFolder : m_folder(); }
+    bool append(const QString& folder, const QDate& day, const QByteArray& bytes);
+
+    Folder m_folder;
+    QString m_fallbackFolder;
+    bool m_inFallback = false;
+    Now m_now;
+    AppendFile m_file;
+};

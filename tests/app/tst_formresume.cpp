@@ -1,0 +1,162 @@
+#include "app/tformmain.h"
+#include "platform/fakelineports.h"
+#include "platform/steadyticksource.h"
+#include "protocol/protocolcolumn.h"
+#include "scripteddialogs.h"
+#include "storage/timingtape.h"
+#include "temporaryprogram.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProcess>
+#include <QTest>
+#include <csignal>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace ProtocolColumn;
+
+// A run that was on when the program was killed, offered again at the next start.
+class TestFormResume : public QObject
+{
+    Q_OBJECT
+
+private:
+    SteadyTickSource m_ticks;
+    FakeLinePorts m_ports;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<TemporaryProgram> m_program;
+    std::unique_ptr<TFormMain> m_form;
+    std::uint32_t m_childStart = 0;
+
+    QString bootIdFile(const QByteArray& id) const
+    {
+        const QString path = m_program->path(u"boot_id_"_s + QString::fromLatin1(id));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write the boot id");
+        file.write(id + '\n');
+        return path;
+    }
+    QStringList tapeEvents() const
+    {
+        QStringList events;
+        const QString tape =
+            QDir(m_program->files().programDir).filePath(TimingTape::fileName(QDate::currentDate()));
+        for (const TapeRecord& record : TimingTape::read(tape))
+            events += record.line.event;
+        return events;
+    }
+    // The child starts a run for runner 7 and is killed with SIGKILL while it runs.
+    void crashDuringARun(const QString& bootId)
+    {
+        QProcess child;
+        child.start(QStringLiteral(QUENDREL_RESUME_CHILD), {m_program->path(QString()), bootId});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForReadyRead(30000));
+        bool isNumber = false;
+        m_childStart = child.readLine().trimmed().toUInt(&isNumber);
+        QVERIFY(isNumber);
+        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished());
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    }
+    void startAgain(const QString& bootId)
+    {
+        m_form = std::make_unique<TFormMain>(
+            ProgramEnvironment{m_ticks, m_program->files(), m_ports, &m_dialogs, bootId});
+        m_form->countdownSound().setEnabled(false);
+    }
+    QString field(const QString& name) const { return m_form->findChild<QLineEdit*>(name)->text(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QApplication::setApplicationName(u"Quendrel"_s);
+    }
+
+    void init()
+    {
+        m_dialogs = ScriptedDialogs();
+        m_program = std::make_unique<TemporaryProgram>();
+    }
+
+    void cleanup()
+    {
+        m_form.reset();
+        m_program.reset();
+    }
+
+    // "Ja": the clock runs on from the original start with the runner's fields; STOPP records the true time.
+    void resumedRunStopsWithTheTimeSinceTheStart()
+    {
+        const QString boot = bootIdFile("boot-a");
+        crashDuringARun(boot);
+        m_dialogs.yesNoAnswers = {true};
+        startAgain(boot);
+        QCOMPARE(m_dialogs.questions.size(), 1);
+        QVERIFY2(m_dialogs.questions[0].startsWith(u"Der Lauf von Sepp (Nr. 7) läuft seit "_s),
+                 qPrintable(m_dialogs.questions[0]));
+        QVERIFY(m_dialogs.questions[0].endsWith(u". Fortsetzen?"_s));
+        QCOMPARE(m_form->raceClock().state(), ClockState::Running);
+        QCOMPARE(m_form->raceClock().StartTick(), m_childStart);
+        QCOMPARE(m_form->findChild<QComboBox*>(u"cbStartN"_s)->currentText(), u"7"_s);
+        QCOMPARE(field(u"eName"_s), u"Sepp"_s);
+        QCOMPARE(field(u"eVerein"_s), u"Lofer"_s);
+
+        QTest::qWait(200);
+        const std::uint32_t stopAt = m_ticks.now();
+        m_form->mStopClick();
+        const std::int32_t sinceStart = tickDifference(stopAt, m_childStart);
+        QVERIFY(sinceStart >= 200);
+        QVERIFY2(std::abs(m_form->raceClock().runTime() - sinceStart) <= 15,
+                 qPrintable(u"%1 ms recorded, %2 ms since the start"_s.arg(m_form->raceClock().runTime())
+                                .arg(sinceStart)));
+        QCOMPARE(m_form->protocol().table().cell(0, Laeufer), u"Sepp"_s);
+        QCOMPARE(m_form->protocol().table().cell(0, Lauf1), FormatRaceTime(m_form->raceClock().runTime()));
+        QCOMPARE(tapeEvents().mid(tapeEvents().lastIndexOf(u"PROGRAMMSTART"_s)),
+                 QStringList({u"PROGRAMMSTART"_s, u"START"_s, u"STOPP"_s, u"ZEILE"_s}));
+    }
+
+    // "Nein", or a start on another boot: the clock stays ready and the tape notes the run as abandoned.
+    void noResume_data()
+    {
+        QTest::addColumn<QByteArray>("bootAfter");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("Nein") << QByteArray("boot-a") << false << true;
+        QTest::newRow("another boot") << QByteArray("boot-b") << true << false;
+    }
+
+    void noResume()
+    {
+        QFETCH(QByteArray, bootAfter);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        crashDuringARun(bootIdFile("boot-a"));
+        m_dialogs.yesNoAnswers = {answer};
+        startAgain(bootIdFile(bootAfter));
+        QCOMPARE(m_form->raceClock().state(), ClockState::Ready);
+        QCOMPARE(m_dialogs.questions.size(), asked ? 1 : 0);
+        if (!asked) {
+            QCOMPARE(m_dialogs.messages.size(), 1);
+            QVERIFY2(m_dialogs.messages[0].startsWith(u"Der Lauf von Sepp (Nr. 7) lief seit "_s),
+                     qPrintable(m_dialogs.messages[0]));
+        }
+        QCOMPARE(tapeEvents().mid(tapeEvents().lastIndexOf(u"PROGRAMMSTART"_s)),
+                 QStringList({u"PROGRAMMSTART"_s, u"LAUF-ABGEBROCHEN"_s}));
+        // Nothing is offered a second time.
+        m_form.reset();
+        m_dialogs = ScriptedDialogs();
+        startAgain(bootIdFile("boot-a"));
+        QCOMPARE(m_dialogs.questions, QStringList{});
+        QCOMPARE(m_form->raceClock().state(), ClockState::Ready);
+    }
+};
+
+QTEST_MAIN(TestFormResume)
+#include "tst_formresume.moc"
