@@ -23,6 +23,22 @@ QString ProgramFiles::BackupFilePath() const
     return BackupFile(backupBesideProgram(), backupInUserData()).path();
 }
 
+QString ProgramFiles::backupBesideProgram() const
+{
+    return isInstalled() ? backupInUserData() : programDir + u'/' + backupFileName();
+}
+
+bool ProgramFiles::isInstalled() const
+{
+    const QString sound = baseName + QStringLiteral(".wav");
+    return !QFileInfo::exists(programDir + u'/' + sound) && QFileInfo::exists(installedPath(sound));
+}
+
+QString ProgramFiles::installedPath(const QString& name) const
+{
+    return QDir::cleanPath(programDir + QStringLiteral("/../share/quendrel/") + name);
+}
+
 QString ProgramFiles::backupFileName()
 {
     return QCoreApplication::applicationName() + QStringLiteral("-Sicherungsdatei.txt");
@@ -34,6 +50,6 @@ QString ProgramFiles::shipped(const QString& suffix) const
     const QString besideProgram = programDir + u'/' + name;
     if (QFileInfo::exists(besideProgram))
         return besideProgram;
-    const QString installed = QDir::cleanPath(programDir + QStringLiteral("/../share/quendrel/") + name);
+    const QString installed = installedPath(name);
     return QFileInfo::exists(installed) ? installed : besideProgram;
 }

@@ -19,7 +19,9 @@ struct ProgramFiles
     // "Quendrel-Sicherungsdatei.txt" beside the program, or in the user's data folder when the
     // program folder can't be written (where the backup goes at first: BackupFile).
     QString BackupFilePath() const;
-    QString backupBesideProgram() const { return programDir + u'/' + backupFileName(); }
+    // An installed program keeps its results in the user's data folder, even where it may write its own
+    // folder (run as root from /usr/bin).
+    QString backupBesideProgram() const;
     QString backupInUserData() const { return userDataDir + u'/' + backupFileName(); }
     QString soundFile() const { return shipped(QStringLiteral(".wav")); }
     QString helpFile() const { return shipped(QStringLiteral("-hilfe.html")); }
@@ -27,6 +29,9 @@ struct ProgramFiles
 
 private:
     static QString backupFileName();
+    // Installed: the shipped files lie in ../share/quendrel/, not beside the program.
+    bool isInstalled() const;
+    QString installedPath(const QString& name) const;
     // A shipped file: beside the program (the build tree), else in ../share/quendrel/ (installed);
     // the path beside the program when neither exists, so a message names where it was looked for.
     QString shipped(const QString& suffix) const;

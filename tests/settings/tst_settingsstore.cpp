@@ -147,20 +147,27 @@ private Q_SLOTS:
         QTest::addColumn<bool>("besideProgram");
         QTest::addColumn<bool>("inShare");
         QTest::addColumn<QString>("expectedFolder");
-        QTest::newRow("build tree") << true << false << QStringLiteral("bin");
-        QTest::newRow("both: beside wins") << true << true << QStringLiteral("bin");
-        QTest::newRow("installed") << false << true << QStringLiteral("share/quendrel");
-        QTest::newRow("missing: named beside") << false << false << QStringLiteral("bin");
+        QTest::addColumn<QString>("backupFolder");
+        QTest::newRow("build tree") << true << false << QStringLiteral("bin") << QStringLiteral("bin");
+        QTest::newRow("both: beside wins") << true << true << QStringLiteral("bin") << QStringLiteral("bin");
+        QTest::newRow("installed") << false << true << QStringLiteral("share/quendrel")
+                                   << QStringLiteral("data");
+        QTest::newRow("missing: named beside")
+            << false << false << QStringLiteral("bin") << QStringLiteral("bin");
     }
     void shippedFilesLookedUpBesideTheProgramThenInShare()
     {
         QFETCH(bool, besideProgram);
         QFETCH(bool, inShare);
         QFETCH(QString, expectedFolder);
+        QFETCH(QString, backupFolder);
         QTemporaryDir root;
         QDir(root.path()).mkpath(QStringLiteral("bin"));
         QDir(root.path()).mkpath(QStringLiteral("share/quendrel"));
-        ProgramFiles files{root.filePath(QStringLiteral("bin")), QStringLiteral("quendrel"), {}, {}};
+        ProgramFiles files{root.filePath(QStringLiteral("bin")),
+                           QStringLiteral("quendrel"),
+                           root.filePath(QStringLiteral("data")),
+                           {}};
         const QStringList names{QStringLiteral("quendrel.wav"), QStringLiteral("quendrel-hilfe.html"),
                                 QStringLiteral("quendrel.docx")};
         for (const QString& name : names) {
@@ -173,6 +180,9 @@ private Q_SLOTS:
         const QStringList found{files.soundFile(), files.helpFile(), files.documentTemplate()};
         for (qsizetype i = 0; i < names.size(); ++i)
             QCOMPARE(found[i], root.filePath(expectedFolder + u'/' + names[i]));
+        // The program's folder is writable here, as /usr/bin is for root: installed, results still go
+        // to the user's data folder.
+        QCOMPARE(QFileInfo(files.BackupFilePath()).absolutePath(), root.filePath(backupFolder));
     }
 };
 
