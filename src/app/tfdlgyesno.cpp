@@ -12,6 +12,7 @@ TFDlgYesNo::TFDlgYesNo(QWidget* parent)
     , m_no(new QPushButton(QStringLiteral("Nein"), this))
 {
     setObjectName(QStringLiteral("FDlgYesNo"));
+    m_question->setTextFormat(Qt::PlainText); // a question may name a runner
     setWindowTitle(QApplication::applicationName());
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(222, 94);

@@ -53,6 +53,7 @@ QLabel* TFormMonitor1::addBox(QWidget* parent, const QString& name, const QColor
     auto* box = new QLabel(parent);
     box->setObjectName(name);
     box->setAlignment(alignment);
+    box->setTextFormat(Qt::PlainText); // names and titles are shown, never read as markup
     fillBackground(box, background, text);
     return box;
 }

@@ -31,6 +31,7 @@ TFormMonitor2::TFormMonitor2(const DisplayState& state, std::function<bool()> co
     , m_applyCountdownColour(std::move(applyCountdownColour))
 {
     setObjectName(QStringLiteral("FormMonitor2"));
+    NameCurrent->setTextFormat(Qt::PlainText);
     fillBackground(this, Qt::black, Qt::white);
     fillBackground(Panel1, Qt::black);
     fillBackground(PanelTimer, Qt::black);

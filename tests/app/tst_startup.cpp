@@ -615,9 +615,14 @@ private Q_SLOTS:
         QFETCH(bool, yes);
         TFDlgYesNo dialog;
         bool nein = false;
+        bool plain = false;
+        // A question may name a runner: shown as it is, never read as markup.
+        const QString question = u"Der Lauf von <b>Max</b> & Co läuft seit 10:00. Fortsetzen?"_s;
         QTimer::singleShot(0, &dialog, [&] {
             auto* no = dialog.findChild<QPushButton*>(u"no"_s);
             nein = dialog.focusWidget() == no;
+            for (const QLabel* label : dialog.findChildren<QLabel*>())
+                plain = plain || (label->text() == question && label->textFormat() == Qt::PlainText);
             if (answer == u"enter")
                 QTest::keyClick(&dialog, Qt::Key_Return);
             else if (answer == u"escape")
@@ -625,9 +630,10 @@ private Q_SLOTS:
             else
                 QTest::mouseClick(dialog.findChild<QPushButton*>(u"yes"_s), Qt::LeftButton);
         });
-        QCOMPARE(dialog.ask(u"Beenden?"_s), yes);
+        QCOMPARE(dialog.ask(question), yes);
         QVERIFY(nein);
-        QCOMPARE(dialog.question(), u"Beenden?"_s);
+        QVERIFY(plain);
+        QCOMPARE(dialog.question(), question);
         QCOMPARE(dialog.windowTitle(), QCoreApplication::applicationName());
     }
 };

@@ -196,6 +196,27 @@ private Q_SLOTS:
         Q_EMIT name->editingFinished();
         QCOMPARE(one->findChild<QLabel*>(u"NameCurrent"_s)->text(), u" Berta "_s);
     }
+
+    void oneMonitorNamesShownAsPlainText()
+    {
+        FormDriver& app = start(0);
+        const QString name = u"<b>Anna</b> & <img src=x>"_s;
+        app.child<QLineEdit>(u"eZeile"_s)->setText(u"<i>Cup</i>"_s);
+        app.timeRun(u"1"_s, name, u"45"_s, 44500);
+        app.child<QLineEdit>(u"eName"_s)->setText(name);
+        app.form->RefreshDisplays();
+        int shown = 0;
+        for (QWidget* window :
+             {static_cast<QWidget*>(displays().window1()), static_cast<QWidget*>(displays().window2())}) {
+            for (const QLabel* label : window->findChildren<QLabel*>()) {
+                if (!label->text().contains(u'<'))
+                    continue;
+                ++shown;
+                QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+            }
+        }
+        QVERIFY(shown >= 3); // window 1's runner and best runner, window 2's runner
+    }
 };
 
 QTEST_MAIN(TestAudienceWindows)
