@@ -20,11 +20,8 @@
 #include "windowplacement.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -33,16 +30,9 @@
 #include <QMenu>
 #include <QScreen>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace ProtocolColumn;
-
-namespace {
-
-const QString MakerWebAddress = QStringLiteral("https://quendrel.example.org/");
-
-} // namespace
 
 TFormMain::TFormMain(const ProgramEnvironment& environment, QWidget* parent)
     : QMainWindow(parent)
@@ -426,60 +416,6 @@ void TFormMain::FormResize()
     m_timing->Led2->move(m_timing->Led2->x(), m_timing->bSTOP->y() + 12);
 }
 
-void TFormMain::TimerDateTimer()
-{
-    const QLocale locale;
-    const QDateTime now = QDateTime::currentDateTime();
-    m_header->PanelDate->setText(locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("   ") +
-                                 locale.toString(now.time(), QLocale::ShortFormat));
-}
-
-void TFormMain::bHelpClick()
-{
-    const QString page = m_files.helpFile();
-    if (!QFileInfo::exists(page)) {
-        m_dialogs->showError(QStringLiteral("Die Hilfeseite fehlt: ") + page);
-        return;
-    }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        m_dialogs->showError(QStringLiteral("Die Hilfeseite kann nicht geöffnet werden: ") + page);
-}
-
-void TFormMain::bInfoClick()
-{
-    m_dialogs->showInformation(QCoreApplication::applicationName() +
-                               QStringLiteral(" 4.6\n\nZeitmessung für Handicap-Abfahrtsrennen.\n"
-                                              "Einstellungen: ") +
-                               m_files.settingsFile + QStringLiteral("\nSicherungsdatei: ") +
-                               m_fileCommands->backupPath());
-}
-
-void TFormMain::ImageDEClick()
-{
-    QDesktopServices::openUrl(QUrl(MakerWebAddress));
-}
-
-bool TFormMain::FormCloseQuery()
-{
-    if (!m_clock.isRunning() && !m_protocol.table().isChanged())
-        return true;
-    return m_dialogs->askYesNo(QStringLiteral("Beenden?"));
-}
-
-void TFormMain::FormDestroy()
-{
-    tape({QStringLiteral("PROGRAMMENDE"), QStringLiteral("Programm"), m_ticks.now(), {}});
-    m_fileCommands->saveBackup();
-    m_settings = currentSettings();
-    if (!m_settingsStore.write(m_settings)) {
-        m_dialogs->showError(QStringLiteral("Die Einstellungen können nicht gespeichert werden: ") +
-                             m_settingsStore.filePath());
-        return;
-    }
-    m_barrierPorts.close(LightBarriers::StartBarrier);
-    m_barrierPorts.close(LightBarriers::StopBarrier);
-}
-
 void TFormMain::connectBarriers()
 {
     connect(&m_barriers, &LightBarriers::startCommand, this,
@@ -496,36 +432,6 @@ void TFormMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     FormResize();
-}
-
-void TFormMain::closeWithoutQuestion()
-{
-    shutDown();
-    close();
-}
-
-void TFormMain::shutDown()
-{
-    if (m_shutDown)
-        return;
-    m_shutDown = true;
-    FormDestroy();
-    if (m_displays)
-        m_displays->hideAll();
-}
-
-void TFormMain::closeEvent(QCloseEvent* event)
-{
-    if (m_shutDown) {
-        event->accept();
-        return;
-    }
-    if (!FormCloseQuery()) {
-        event->ignore();
-        return;
-    }
-    shutDown();
-    event->accept();
 }
 
 void TFormMain::onClockStateChanged(ClockState state)
