@@ -156,6 +156,3 @@ private:
     QString m_bootId;
     ProtocolHistory m_history;
 };
-
-// The kernel's boot id from its file; empty where there is none.
-QString ReadBootId(const QString& path);

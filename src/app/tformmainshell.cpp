@@ -1,6 +1,7 @@
 // The main window's header strip commands (date, help, information, web link) and its closing.
 #include "display/audiencedisplays.h"
 #include "headerstrip.h"
+#include "settings/makerwebaddress.h"
 #include "storage/protocolfilecommands.h"
 #include "storage/timingtape.h"
 #include "tformmain.h"
@@ -13,12 +14,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QUrl>
-
-namespace {
-
-const QString MakerWebAddress = QStringLiteral("https://quendrel.example.org/");
-
-} // namespace
 
 void TFormMain::TimerDateTimer()
 {

@@ -1,5 +1,6 @@
 // The main window's side of the timing tape: what the operator and the barriers do, and what the
 // protocol becomes, written down before it shows.
+#include "platform/bootid.h"
 #include "protocol/protocoltable.h"
 #include "settings/cfgsettings.h"
 #include "startlist/startlistcommands.h"
@@ -10,7 +11,6 @@
 #include "tformmain.h"
 #include "timingarea.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -28,14 +28,6 @@ QStringList rowCells(const ProtocolTable& table, int row)
 }
 
 } // namespace
-
-QString ReadBootId(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(file.readLine(64)).trimmed();
-}
 
 void TFormMain::connectTape(const QString& bootIdFile)
 {

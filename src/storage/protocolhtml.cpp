@@ -2,6 +2,7 @@
 
 #include "exportrows.h"
 #include "protocol/celltext.h"
+#include "settings/makerwebaddress.h"
 #include "wholefile.h"
 #include "windows1252.h"
 
@@ -11,8 +12,6 @@
 using namespace ProtocolColumn;
 
 namespace {
-
-const QString MakerWebAddress = QStringLiteral("https://quendrel.example.org/");
 
 // The heading cell of each column, by its share of the width.
 QString headingStart(int column)

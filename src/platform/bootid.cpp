@@ -1,0 +1,11 @@
+#include "bootid.h"
+
+#include <QFile>
+
+QString ReadBootId(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readLine(64)).trimmed();
+}
