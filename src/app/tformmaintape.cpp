@@ -170,5 +170,6 @@ void TFormMain::offerResume()
     m_timing->eZeit->setText(fields.value(3));
     m_commandSource = QStringLiteral("Fortsetzung");
     m_clock.start(run->start.line.tick);
+    m_barriers.armForResumedRun();
     m_commandSource.clear();
 }

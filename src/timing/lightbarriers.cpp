@@ -16,6 +16,13 @@ void LightBarriers::LedClick(int tag)
     setLed(tag, portNumber(tag) != 0 && !isLedGreen(tag));
 }
 
+void LightBarriers::armForResumedRun()
+{
+    const int stopping = twoBarriers() ? StopBarrier : StartBarrier;
+    if (!isLedGreen(stopping))
+        LedClick(stopping);
+}
+
 bool LightBarriers::inLockPeriod(int tag, std::uint32_t tick) const
 {
     const auto& since = barrier(tag).lockedSince;

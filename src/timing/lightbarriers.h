@@ -37,6 +37,9 @@ public:
     // Led1Click, Led2Click: armed and locked in turn; always locked without a port.
     void LedClick(int tag);
     std::uint32_t LastModemStatus(int tag) const { return barrier(tag).lastStatus; }
+    // A run taken up again after a crash: the barrier that stops it is armed, as it was while the run was
+    // on (the stop barrier, or the only one).
+    void armForResumedRun();
     // An edge seen before the lock began (handed over while the lock began) is inside it.
     bool inLockPeriod(int tag, std::uint32_t tick) const;
 

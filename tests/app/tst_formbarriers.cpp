@@ -57,13 +57,18 @@ private Q_SLOTS:
         m_program->writeSettings("Port1=1\n");
         m_modem = std::make_unique<FakeModem>();
         m_lines = std::make_unique<SerialLinePorts>(m_modem->comDevices(), m_ticks);
+        startForm();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        QVERIFY(m_form->barrierPorts().isOpen(LightBarriers::StartBarrier));
+        QVERIFY(spinUntil([&] { return m_modem->someoneWaiting(); }));
+    }
+
+    void startForm()
+    {
         m_form = std::make_unique<TFormMain>(
             ProgramEnvironment{m_ticks, m_program->files(), *m_lines, &m_dialogs});
         m_form->countdownSound().setEnabled(false);
         m_form->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-        QVERIFY(m_form->barrierPorts().isOpen(LightBarriers::StartBarrier));
-        QVERIFY(spinUntil([&] { return m_modem->someoneWaiting(); }));
     }
 
     void cleanup()
@@ -126,6 +131,32 @@ private Q_SLOTS:
         QTRY_COMPARE(clock().state(), ClockState::Stopped);
         QCOMPARE(clock().runTime(), 20000);
         QCOMPARE(firstRun(), u"20,00"_s);
+    }
+
+    // The program dies during a run the single barrier started; taken up again with "Ja", the finish
+    // crossing stops it with the time since the beam broke at the start.
+    void resumedRunStopsAtTheBarrier()
+    {
+        QTest::mouseClick(m_form->findChild<Led*>(u"Led1"_s), Qt::LeftButton);
+        m_ticks.set(5000);
+        QVERIFY(beam(true));
+        QTRY_COMPARE(clock().state(), ClockState::Running);
+        QCOMPARE(clock().StartTick(), 5000u);
+        QVERIFY(beam(false));
+        m_form.reset(); // killed: no close, no end on the tape
+        m_lines = std::make_unique<SerialLinePorts>(m_modem->comDevices(), m_ticks);
+        m_dialogs.yesNoAnswers = {true};
+        startForm();
+        QCOMPARE(m_dialogs.questions.size(), 1);
+        QCOMPARE(clock().state(), ClockState::Running);
+        QVERIFY(m_form->lightBarriers().isLedGreen(LightBarriers::StartBarrier));
+        QVERIFY(spinUntil([&] { return m_modem->someoneWaiting(); }));
+
+        m_ticks.set(5000 + 31415);
+        QVERIFY(beam(true));
+        QTRY_COMPARE(clock().state(), ClockState::Stopped);
+        QCOMPARE(clock().runTime(), 31410);
+        QCOMPARE(firstRun(), u"31,41"_s);
     }
 };
 
