@@ -4,6 +4,7 @@
 #include "headerstrip.h"
 #include "protocol/protocolgrid.h"
 #include "protocolstrip.h"
+#include "runsafedialogs.h"
 #include "startlist/startlistcommands.h"
 #include "startlist/startnumberbox.h"
 #include "storage/exportcommands.h"
@@ -16,6 +17,7 @@
 #include "timing/led.h"
 #include "timing/racecolours.h"
 #include "timingarea.h"
+#include "ui/widgetstyle.h"
 #include "widgetdialogs.h"
 #include "windowplacement.h"
 
@@ -59,6 +61,7 @@ TFormMain::TFormMain(const ProgramEnvironment& environment, QWidget* parent)
     m_config =
         addCommand(QStringLiteral("mConfig"), QStringLiteral("Config"), QKeySequence(Qt::ALT | Qt::Key_E));
     buildWindow();
+    holdBackMessagesDuringRuns();
     m_exports =
         new ExportCommands(m_protocol, *m_dialogs, m_files,
                            {[this] { return m_timing->eZeile->text(); },
@@ -205,8 +208,10 @@ void TFormMain::buildWindow()
     m_timing = new TimingArea(m_commands, central);
     m_strip = new ProtocolStrip(central);
     m_grid = new ProtocolGrid(&m_protocol.table(), central);
+    m_noticeLine = new QLabel(central);
     layout->addWidget(m_header);
     layout->addWidget(m_timing);
+    layout->addWidget(m_noticeLine);
     layout->addWidget(m_strip);
     layout->addWidget(m_grid, 1);
     setCentralWidget(central);
@@ -217,6 +222,22 @@ void TFormMain::buildWindow()
     m_markFallen->setObjectName(QStringLiteral("LauferElimineren1"));
     m_grid->addAction(m_deleteRow);
     m_grid->addAction(m_markFallen);
+}
+
+void TFormMain::holdBackMessagesDuringRuns()
+{
+    m_noticeLine->setObjectName(QStringLiteral("lNotice"));
+    m_noticeLine->setTextFormat(Qt::PlainText);
+    m_noticeLine->setFocusPolicy(Qt::NoFocus);
+    m_noticeLine->setContentsMargins(8, 2, 8, 2);
+    m_noticeLine->setFont(arialFont(15, true));
+    fillBackground(m_noticeLine, RaceColours::StopRed, RaceColours::White);
+    m_noticeLine->hide();
+    m_runSafeDialogs = std::make_unique<RunSafeDialogs>(*m_dialogs, *m_noticeLine, [this] {
+        const ClockState state = m_clock.state();
+        return !m_shutDown && (state == ClockState::Countdown || state == ClockState::Running);
+    });
+    m_dialogs = m_runSafeDialogs.get();
 }
 
 void TFormMain::connectCommands()
@@ -449,6 +470,9 @@ void TFormMain::onClockStateChanged(ClockState state)
         break;
     case ClockState::Ready:
     case ClockState::Stopped:
+        // After the command that stopped the clock has done its work.
+        QMetaObject::invokeMethod(
+            this, [this] { m_runSafeDialogs->showHeldBack(); }, Qt::QueuedConnection);
         break;
     }
 }

@@ -27,6 +27,8 @@ class HeaderStrip;
 class ProtocolFileCommands;
 class ProtocolGrid;
 class ProtocolStrip;
+class QLabel;
+class RunSafeDialogs;
 class TCfgDialog;
 class StartListCommands;
 class TimingArea;
@@ -88,6 +90,8 @@ private:
     // Once: the backup and settings written, the audience windows hidden.
     void shutDown();
     void buildWindow();
+    // Messages that arrive while a run is on wait for the clock to rest.
+    void holdBackMessagesDuringRuns();
     void connectBarriers();
     void FormCreate();
     void applySettings();
@@ -127,6 +131,8 @@ private:
     SettingsStore m_settingsStore;
     RaceSettings m_settings;
     std::unique_ptr<OperatorDialogs> m_ownDialogs;
+    // The dialogs of the window, with messages held back while a run is on.
+    std::unique_ptr<RunSafeDialogs> m_runSafeDialogs;
     OperatorDialogs* m_dialogs;
     RaceProtocol m_protocol;
     const TickSource& m_ticks;
@@ -141,6 +147,7 @@ private:
     HeaderStrip* m_header = nullptr;
     TimingArea* m_timing = nullptr;
     ProtocolStrip* m_strip = nullptr;
+    QLabel* m_noticeLine = nullptr;
     ProtocolGrid* m_grid = nullptr;
     ProtocolFileCommands* m_fileCommands = nullptr;
     ExportCommands* m_exports = nullptr;

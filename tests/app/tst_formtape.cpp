@@ -6,6 +6,7 @@
 #include "protocol/protocolcolumn.h"
 #include "protocol/protocolgrid.h"
 #include "scripteddialogs.h"
+#include "storage/immutablepath.h"
 #include "storage/protocolfile.h"
 #include "storage/timingtape.h"
 #include "temporaryprogram.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
@@ -240,6 +242,38 @@ private Q_SLOTS:
         QCOMPARE(table().cell(0, Lauf1), u"5,00"_s);
         QCOMPARE(table().cell(1, Lauf1), u"5,00"_s);
         closeForm();
+    }
+
+    // The tape fails at START: no box may take the F9 of the running clock. The failure shows at once in
+    // the notice line and as a message once the run is stopped with its true time.
+    void tapeFailureDuringARunWaitsForTheStop()
+    {
+        startForm();
+        SKIP_WITHOUT_IMMUTABLE_FILES(m_program->files().programDir);
+        QVERIFY(QDir().mkpath(m_program->files().userDataDir));
+        const ImmutablePath lockedTape(tapePath());
+        const ImmutablePath lockedUserData(m_program->files().userDataDir);
+        QVERIFY(lockedTape.isSet() && lockedUserData.isSet());
+        auto* notice = m_form->findChild<QLabel*>(u"lNotice"_s);
+        QVERIFY(notice->isHidden());
+
+        key(Qt::Key_F5);
+        QCOMPARE(clock().state(), ClockState::Running);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_dialogs.messages, QStringList{});
+        const QString message = u"Das Zeitband kann nicht geschrieben werden: "_s + tapePath();
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), message);
+        QCOMPARE(notice->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!notice->hasFocus());
+
+        m_ticks.advance(1900);
+        key(Qt::Key_F9);
+        QCOMPARE(clock().state(), ClockState::Stopped);
+        QCOMPARE(clock().runTime(), 1900);
+        QCOMPARE(table().cell(0, Lauf1), u"1,90"_s);
+        QTRY_COMPARE(m_dialogs.messages, QStringList{message});
+        QVERIFY(notice->isHidden());
     }
 };
 

@@ -1,0 +1,65 @@
+#include "runsafedialogs.h"
+
+#include <QLabel>
+
+RunSafeDialogs::RunSafeDialogs(OperatorDialogs& dialogs, QLabel& noticeLine, std::function<bool()> runIsOn)
+    : m_dialogs(dialogs)
+    , m_noticeLine(noticeLine)
+    , m_runIsOn(std::move(runIsOn))
+{
+}
+
+bool RunSafeDialogs::askYesNo(const QString& question)
+{
+    return m_dialogs.askYesNo(question);
+}
+
+std::optional<OperatorDialogs::SaveChoice> RunSafeDialogs::askSaveFile(const QString& folder,
+                                                                       const QString& fileName,
+                                                                       const QStringList& kindFilters,
+                                                                       int kindIndex)
+{
+    return m_dialogs.askSaveFile(folder, fileName, kindFilters, kindIndex);
+}
+
+std::optional<QString> RunSafeDialogs::askOpenFile(const QString& folder, const QString& filter,
+                                                   const QString& defaultSuffix)
+{
+    return m_dialogs.askOpenFile(folder, filter, defaultSuffix);
+}
+
+void RunSafeDialogs::showInformation(const QString& text)
+{
+    show({false, text});
+}
+
+void RunSafeDialogs::showError(const QString& text)
+{
+    show({true, text});
+}
+
+bool RunSafeDialogs::askPrinter(QPrinter& printer)
+{
+    return m_dialogs.askPrinter(printer);
+}
+
+void RunSafeDialogs::show(const Message& message)
+{
+    if (!m_runIsOn()) {
+        message.error ? m_dialogs.showError(message.text) : m_dialogs.showInformation(message.text);
+        return;
+    }
+    m_heldBack.append(message);
+    // One line: the newest message, its lines joined.
+    m_noticeLine.setText(QString(message.text).replace(u'\n', u' '));
+    m_noticeLine.show();
+}
+
+void RunSafeDialogs::showHeldBack()
+{
+    m_noticeLine.hide();
+    m_noticeLine.clear();
+    const QList<Message> waiting = std::exchange(m_heldBack, {});
+    for (const Message& message : waiting)
+        show(message);
+}
