@@ -58,7 +58,7 @@ bool TFormMain::FormCloseQuery()
 void TFormMain::FormDestroy()
 {
     tape({QStringLiteral("PROGRAMMENDE"), QStringLiteral("Programm"), m_ticks.now(), {}});
-    m_fileCommands->saveBackup();
+    m_fileCommands->saveLastBackup(m_tapeFailureShown ? QString() : m_tape->path());
     m_settings = currentSettings();
     if (!m_settingsStore.write(m_settings)) {
         m_dialogs->showError(QStringLiteral("Die Einstellungen können nicht gespeichert werden: ") +

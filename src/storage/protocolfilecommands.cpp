@@ -66,13 +66,32 @@ void ProtocolFileCommands::saveBackup()
 {
     const QString before = m_backup.path();
     const BackupFile::Saved saved = m_backup.save(m_protocol.table());
+    if (saved == BackupFile::Saved::Failed && !m_backupFailureShown)
+        m_dialogs.showError(QStringLiteral("Die Sicherungsdatei kann nicht geschrieben werden: ") +
+                            m_backup.path());
+    reportMove(saved, before);
+}
+
+void ProtocolFileCommands::saveLastBackup(const QString& runsKeptIn)
+{
+    const QString before = m_backup.path();
+    const BackupFile::Saved saved = m_backup.save(m_protocol.table());
+    if (saved == BackupFile::Saved::Failed)
+        m_dialogs.showError(
+            QStringLiteral("Die Sicherungsdatei kann beim Beenden nicht geschrieben werden: ") +
+            m_backup.path() +
+            (runsKeptIn.isEmpty()
+                 ? QStringLiteral("\n\nDie Läufe sind nirgends gesichert.")
+                 : QStringLiteral("\n\nDie Läufe dieses Tages stehen im Zeitband:\n") + runsKeptIn));
+    reportMove(saved, before);
+}
+
+void ProtocolFileCommands::reportMove(BackupFile::Saved saved, const QString& before)
+{
     if (saved == BackupFile::Saved::MovedToUserData)
         m_dialogs.showInformation(
             QStringLiteral("Die Sicherungsdatei kann nicht geschrieben werden:\n") + before +
             QStringLiteral("\n\nDie Ergebnisse werden ab jetzt hier gesichert:\n") + m_backup.path());
-    else if (saved == BackupFile::Saved::Failed && !m_backupFailureShown)
-        m_dialogs.showError(QStringLiteral("Die Sicherungsdatei kann nicht geschrieben werden: ") +
-                            m_backup.path());
     m_backupFailureShown = saved == BackupFile::Saved::Failed;
 }
 

@@ -33,6 +33,9 @@ public:
     // Tells the operator once when the backup moves to the user's data folder, and once when it can't
     // be written anywhere.
     void saveBackup();
+    // At exit: a backup that can be written nowhere is reported, also when it was told before, with the
+    // place where the day's runs are kept all the same (the tape; none when that fails too).
+    void saveLastBackup(const QString& runsKeptIn);
     QString backupPath() const { return m_backup.path(); }
     const FileKinds& fileKinds() const { return m_kinds; }
 
@@ -47,6 +50,8 @@ Q_SIGNALS:
 private:
     // Replaces the protocol with the file's rows; a file that can't be read or has more than maxRows
     // rows is reported and leaves the protocol as it was.
+    // Tells the operator when the backup moved to the user's data folder; notes whether it failed.
+    void reportMove(BackupFile::Saved saved, const QString& before);
     void load(const QString& path, qsizetype maxRows, const QString& unreadableMessage);
 
     RaceProtocol& m_protocol;
