@@ -3,10 +3,13 @@
 #include "platform/terminationrequest.h"
 #include "qttranslations.h"
 #include "settings/programfiles.h"
+#include "storage/programlock.h"
 #include "tformmain.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QStyleFactory>
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -14,15 +17,25 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quendrel"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     installQtTranslations();
-
-    const SteadyTickSource ticks;
-    const ProgramFiles files = ProgramFiles::forThisProgram();
-    SerialLinePorts ports(ComDeviceTable::fromSettings(files.settingsFile), ticks);
-    TFormMain window({ticks, files, ports});
+    // From the start: a logout, a closed terminal or Ctrl+C during start-up ends as an accepted close.
     const TerminationRequest termination;
-    QObject::connect(&termination, &TerminationRequest::requested, &window, &TFormMain::closeWithoutQuestion);
     QObject::connect(&termination, &TerminationRequest::requested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+
+    const ProgramFiles files = ProgramFiles::forThisProgram();
+    ProgramLock lock(files.BackupFilePath());
+    if (!lock.take()) {
+        const QString message = QStringLiteral("Quendrel läuft bereits.");
+        std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), message);
+        QObject::connect(&termination, &TerminationRequest::requested, &box, &QMessageBox::reject);
+        box.exec();
+        return 1;
+    }
+    const SteadyTickSource ticks;
+    SerialLinePorts ports(ComDeviceTable::fromSettings(files.settingsFile), ticks);
+    TFormMain window({ticks, files, ports});
+    QObject::connect(&termination, &TerminationRequest::requested, &window, &TFormMain::closeWithoutQuestion);
     window.show();
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #include "terminationrequest.h"
 
 #include <QSocketNotifier>
+#include <array>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,6 +9,9 @@
 namespace {
 
 int writeEnd = -1;
+
+// A logout or shutdown (SIGTERM), a closed terminal (SIGHUP), Ctrl+C (SIGINT).
+constexpr std::array EndingSignals{SIGTERM, SIGHUP, SIGINT};
 
 void onTerminate(int)
 {
@@ -31,14 +35,16 @@ TerminationRequest::TerminationRequest(QObject* parent)
     action.sa_handler = onTerminate;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (const int ending : EndingSignals)
+        ::sigaction(ending, &action, nullptr);
 }
 
 TerminationRequest::~TerminationRequest()
 {
     if (m_pipe[0] < 0)
         return;
-    std::signal(SIGTERM, SIG_DFL);
+    for (const int ending : EndingSignals)
+        std::signal(ending, SIG_DFL);
     writeEnd = -1;
     ::close(m_pipe[0]);
     ::close(m_pipe[1]);

@@ -4,8 +4,8 @@
 
 class QSocketNotifier;
 
-// SIGTERM (a logout, a shutdown, kill) turned into a signal of the event loop: the handler only
-// writes a byte to a pipe, the loop reads it. One instance at a time.
+// SIGTERM (a logout, a shutdown, kill), SIGHUP (a closed terminal) and SIGINT (Ctrl+C) turned into a signal
+// of the event loop: the handler only writes a byte to a pipe, the loop reads it. One instance at a time.
 class TerminationRequest : public QObject
 {
     Q_OBJECT
