@@ -5,6 +5,7 @@
 #include "protocoltable.h"
 #include "ui/widgetstyle.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 
@@ -75,6 +76,33 @@ void ProtocolGrid::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
     applyColumnWidths(m_runCount);
+}
+
+bool ProtocolGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const EditTrigger lastTrigger = std::exchange(m_lastTrigger, trigger);
+    if (trigger != SelectedClicked) {
+        m_clickedEdit.stop();
+        return QTableView::edit(index, trigger, event);
+    }
+    // The release that ends a double click is no click on the selected cell.
+    if (lastTrigger == DoubleClicked || !(editTriggers() & SelectedClicked) ||
+        !(model()->flags(index) & Qt::ItemIsEditable))
+        return false;
+    m_clickedIndex = index;
+    m_clickedEdit.start(QApplication::doubleClickInterval(), this);
+    return true;
+}
+
+void ProtocolGrid::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_clickedEdit.timerId()) {
+        QTableView::timerEvent(event);
+        return;
+    }
+    m_clickedEdit.stop();
+    if (m_clickedIndex.isValid() && m_clickedIndex == currentIndex())
+        QTableView::edit(m_clickedIndex, AllEditTriggers, nullptr);
 }
 
 bool ProtocolGrid::eventFilter(QObject* watched, QEvent* event)

@@ -256,6 +256,27 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(u"eName"_s)->text(), u"Loisl"_s);
         QCOMPARE(child<QLineEdit>(u"eZeit"_s)->text(), u"61,00"_s);
     }
+
+    // A click on the selected cell, then typing at once: the typed text is the cell's new text, however
+    // fast the operator types. A double click copies the row back and opens no editor.
+    void typingRightAfterAClickEditsTheCell()
+    {
+        m_driver.timeRun(u"12"_s, u"Loisl"_s, u"61"_s, 30000);
+        auto* grid = child<ProtocolGrid>(u"SortGrid1"_s);
+        const QPoint name = grid->visualRect(grid->model()->index(0, Laeufer)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, name);
+        for (const QChar letter : u"Xaver"_s)
+            QTest::keyClick(QApplication::focusWidget(), letter.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // committed in the view's next round
+        QTRY_COMPARE(table().cell(0, Laeufer), u"Xaver"_s);
+
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, name);
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        const QList<QLineEdit*> editors = grid->viewport()->findChildren<QLineEdit*>();
+        QVERIFY(std::none_of(editors.begin(), editors.end(),
+                             [](QLineEdit* editor) { return editor->isVisible(); }));
+        QCOMPARE(child<QLineEdit>(u"eName"_s)->text(), u"Xaver"_s);
+    }
 };
 
 QTEST_MAIN(TestFormMain)
