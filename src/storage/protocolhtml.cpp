@@ -129,5 +129,5 @@ void WriteProtocolHtml(const ProtocolTable& table, int runCount, const QString& 
 
 bool WriteProtocolHtml(const QByteArray& page, const QString& path)
 {
-    return WriteWholeFile(path, [&](QIODevice& device) { device.write(page); });
+    return WriteWholeFile(path, page);
 }
