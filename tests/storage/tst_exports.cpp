@@ -2,6 +2,7 @@
 // byte, the workbook and the document unpacked and parsed.
 #include "exportreadback.h"
 #include "protocol/protocoltable.h"
+#include "smalldisk.h"
 #include "storage/exportrows.h"
 #include "storage/protocoldocument.h"
 #include "storage/protocolhtml.h"
@@ -55,6 +56,17 @@ void fillRace(ProtocolTable& table)
         {u"-"_s, u"3"_s, u"Jörg; Müller"_s, u"Ötztal"_s, u"60,00"_s, u"AUS"_s, u"AUS"_s, u"AUS"_s, u"AUS"_s},
         {},
     });
+}
+
+// Many runners, each of another name: files of some size, not squeezed much by compression.
+void fillMany(ProtocolTable& table, int runners)
+{
+    QList<ProtocolTable::Row> rows;
+    for (int n = 1; n <= runners; ++n)
+        rows.append({u"%1."_s.arg(n), QString::number(n), u"Läuferin %1 Größl"_s.arg(n * 7919),
+                     u"Ort %1"_s.arg(n * 104729), u"90,00"_s, u"45,10"_s, u"44,80"_s, u"1.29,90"_s,
+                     u"0,%1"_s.arg(n)});
+    table.setRows(rows);
 }
 
 void fillOneRunner(ProtocolTable& table)
@@ -340,6 +352,51 @@ private Q_SLOTS:
         QCOMPARE(WriteProtocolDocument(table, 2, QString(), junk, m_dir.filePath(u"out.docx"_s)),
                  DocumentWritten::TemplateUnreadable);
         QVERIFY(!QFile::exists(m_dir.filePath(u"out.docx"_s)));
+    }
+
+    // On a full disk no export says it was written, an earlier file of its name stays as it was and
+    // nothing else is left on the disk. With room again the same exports are written.
+    void fullDiskLeavesEarlierExports_data()
+    {
+        QTest::addColumn<QString>("fileSystem");
+        QTest::addColumn<qint64>("room");
+        for (const QString& fileSystem : SmallDisk::fileSystems()) {
+            QTest::addRow("%s, no room", qPrintable(fileSystem)) << fileSystem << qint64(0);
+            QTest::addRow("%s, a few blocks", qPrintable(fileSystem)) << fileSystem << qint64(12288);
+        }
+    }
+    void fullDiskLeavesEarlierExports()
+    {
+        QFETCH(QString, fileSystem);
+        QFETCH(qint64, room);
+        const SmallDisk disk(fileSystem);
+        SKIP_WITHOUT_SMALL_DISK(disk);
+        ProtocolTable table;
+        fillMany(table, 2000);
+        const QStringList names = {u"ergebnis.csv"_s, u"ergebnis.html"_s, u"ergebnis.xlsx"_s,
+                                   u"ergebnis.docx"_s};
+        const auto earlier = [](const QString& name) { return QByteArray("earlier " + name.toUtf8()); };
+        for (const QString& name : names)
+            writeFile(disk.filePath(name), earlier(name));
+        const auto writeAll = [&] {
+            return QList<bool>{WriteTableDump(table, disk.filePath(names[0])),
+                               WriteProtocolHtml(ProtocolHtml(table, 2, u"Titel"_s), disk.filePath(names[1])),
+                               WriteProtocolWorkbook(table, 2, disk.filePath(names[2])),
+                               WriteProtocolDocument(table, 2, u"Titel"_s, m_template,
+                                                     disk.filePath(names[3])) == DocumentWritten::Written};
+        };
+        QVERIFY(disk.fill(room));
+        QCOMPARE(writeAll(), QList<bool>(4, false));
+        for (const QString& name : names)
+            QCOMPARE(readFile(disk.filePath(name)), earlier(name));
+        QStringList left = disk.files();
+        left.sort();
+        QCOMPARE(left, (QStringList{names[0], names[3], names[1], names[2]}));
+
+        QVERIFY(disk.empty());
+        QCOMPARE(writeAll(), QList<bool>(4, true));
+        QCOMPARE(readSheet(disk.filePath(names[2])).rows.size(), 2001);
+        QCOMPARE(readDocument(disk.filePath(names[3])).table.size(), 2001);
     }
 
     void unusedNamesCountOn()
