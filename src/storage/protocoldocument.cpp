@@ -22,7 +22,7 @@ constexpr std::array<int, Count> ColumnShares{7, 6, 19, 15, 16, 10, 10, 10, 13};
 
 QByteArray text(const QString& content)
 {
-    return content.toHtmlEscaped().toUtf8();
+    return DropNonXmlCharacters(content).toHtmlEscaped().toUtf8();
 }
 
 QByteArray paragraph(const QString& content, bool bold = false)

@@ -1,6 +1,7 @@
 #include "protocolworkbook.h"
 
 #include "exportrows.h"
+#include "protocol/celltext.h"
 #include "wholefile.h"
 
 #include <QFile>
@@ -21,12 +22,13 @@ constexpr double MaxWidth = 255;
 
 QByteArray sheetText(const QString& cell)
 {
-    if (cell.size() <= MaxCellLength)
-        return cell.toUtf8();
+    const QString text = DropNonXmlCharacters(cell);
+    if (text.size() <= MaxCellLength)
+        return text.toUtf8();
     qsizetype kept = MaxCellLength;
-    if (cell[kept - 1].isHighSurrogate()) // never half a character
+    if (text[kept - 1].isHighSurrogate()) // never half a character
         --kept;
-    return cell.left(kept).toUtf8();
+    return text.left(kept).toUtf8();
 }
 
 // The width that fits the longest text of each column, with a little room.
