@@ -6,6 +6,7 @@
 #include "storage/pageprinter.h"
 #include "storage/printedpage.h"
 #include "storage/protocolhtml.h"
+#include "storage/wholepdf.h"
 #include "storage/windows1252.h"
 
 #include <QApplication>
@@ -339,6 +340,37 @@ private Q_SLOTS:
         next.setOutputFileName(pdf);
         QVERIFY(PrintProtocolPage(page, next));
         QVERIFY(pdfText(pdf).contains(runnerName(250)));
+    }
+
+    // Only a whole printout takes the file's name: one cut short, or one that lost a piece on the way
+    // and still ends as a PDF ends, is not whole.
+    void onlyAWholePdfIsWhole_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("as printed") << u"none"_s << true;
+        QTest::newRow("empty") << u"empty"_s << false;
+        QTest::newRow("cut before its end") << u"cut"_s << false;
+        QTest::newRow("a piece lost in the middle") << u"hole"_s << false;
+        QTest::newRow("only its end") << u"end only"_s << false;
+    }
+    void onlyAWholePdfIsWhole()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, whole);
+        ProtocolTable table;
+        fill(table, 80);
+        QVERIFY(!printed(ProtocolHtml(table, 2, u"Vereinsmeisterschaft"_s)).isEmpty());
+        QByteArray pdf = readFile(m_dir.filePath(u"protokoll.pdf"_s));
+        if (damage == u"empty")
+            pdf.clear();
+        else if (damage == u"cut")
+            pdf.chop(pdf.size() / 3);
+        else if (damage == u"hole")
+            pdf.remove(pdf.size() / 3, 4096);
+        else if (damage == u"end only")
+            pdf = pdf.right(64);
+        QCOMPARE(IsWholePdf(pdf), whole);
     }
 
     void unwritableOutputIsNoPrint()
