@@ -2,6 +2,7 @@
 
 #include "printedpage.h"
 #include "shapedtexts.h"
+#include "wholepdf.h"
 #include "windows1252.h"
 
 #include <QFontMetricsF>
@@ -433,9 +434,7 @@ QList<int> pagesToPrint(const QPrinter& printer, qsizetype pageCount)
     return pages;
 }
 
-} // namespace
-
-bool PrintProtocolPage(const QByteArray& page, QPrinter& printer)
+bool printPages(const QByteArray& page, QPrinter& printer)
 {
     ProtocolPrintout printout(PrintedPage::read(DecodeWindows1252(page)), printer);
     QPainter painter;
@@ -450,4 +449,13 @@ bool PrintProtocolPage(const QByteArray& page, QPrinter& printer)
     }
     painter.end();
     return printer.printerState() != QPrinter::Error;
+}
+
+} // namespace
+
+bool PrintProtocolPage(const QByteArray& page, QPrinter& printer)
+{
+    if (printer.outputFileName().isEmpty())
+        return printPages(page, printer);
+    return PrintWholePdf(printer, [&] { return printPages(page, printer); });
 }

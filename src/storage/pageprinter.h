@@ -6,6 +6,7 @@ class QPrinter;
 
 // Prints the results page (Windows-1252 bytes) as a browser shows it: its heading, then its table with
 // columns as wide as their texts, a row never cut between two sheets (unless taller than a sheet) and
-// the header row on top of every sheet; only the sheets the print dialog asked for. False when the
-// printer could not be started.
+// the header row on top of every sheet; only the sheets the print dialog asked for. Printed into a file,
+// it is written whole or not at all (PrintWholePdf). False when the printer could not be started or the
+// file could not be written whole.
 bool PrintProtocolPage(const QByteArray& page, QPrinter& printer);

@@ -2,6 +2,7 @@
 
 #include "exportrows.h"
 #include "protocol/celltext.h"
+#include "wholefile.h"
 
 #include <QFile>
 #include <numeric>
@@ -21,7 +22,7 @@ constexpr std::array<int, Count> ColumnShares{7, 6, 19, 15, 16, 10, 10, 10, 13};
 
 QByteArray text(const QString& content)
 {
-    return content.toHtmlEscaped().toUtf8();
+    return DropNonXmlCharacters(content).toHtmlEscaped().toUtf8();
 }
 
 QByteArray paragraph(const QString& content, bool bold = false)
@@ -108,6 +109,43 @@ bool copyWithDocument(zip_t* templateArchive, zip_t* target, const QByteArray& d
     return true;
 }
 
+// The bytes an archive was written into.
+std::optional<QByteArray> contents(zip_source_t* written)
+{
+    zip_stat_t stat;
+    if (zip_source_stat(written, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+        zip_source_open(written) != 0)
+        return std::nullopt;
+    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+    const zip_int64_t read = zip_source_read(written, bytes.data(), stat.size);
+    zip_source_close(written);
+    if (read < 0 || zip_uint64_t(read) != stat.size)
+        return std::nullopt;
+    return bytes;
+}
+
+// The target archive: the template's parts with the filled document part, made in memory, so that it
+// goes to the disk in one checked write.
+std::optional<QByteArray> targetArchive(zip_t* templateArchive, const QByteArray& document)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* written = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t* target = written ? zip_open_from_source(written, ZIP_TRUNCATE, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!target) {
+        zip_source_free(written);
+        return std::nullopt;
+    }
+    zip_source_keep(written); // it outlives the archive, which writes into it when closed
+    const bool closed = copyWithDocument(templateArchive, target, document) && zip_close(target) == 0;
+    if (!closed)
+        zip_discard(target);
+    std::optional<QByteArray> bytes = closed ? contents(written) : std::nullopt;
+    zip_source_free(written);
+    return bytes;
+}
+
 } // namespace
 
 QByteArray ProtocolDocumentBody(const QList<QStringList>& rows, const QList<int>& columns,
@@ -135,14 +173,8 @@ DocumentWritten WriteProtocolDocument(const ProtocolTable& table, int runCount, 
         zip_discard(templateArchive);
         return DocumentWritten::TemplateUnreadable;
     }
-    // Closing writes a temporary file and renames it over the target only when it is whole.
-    zip_t* target = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    bool written = target && copyWithDocument(templateArchive, target, *document);
-    if (target) {
-        written = written && zip_close(target) == 0;
-        if (!written)
-            zip_discard(target);
-    }
+    const std::optional<QByteArray> archive = targetArchive(templateArchive, *document);
     zip_discard(templateArchive);
-    return written ? DocumentWritten::Written : DocumentWritten::WriteFailed;
+    return archive && WriteWholeFile(path, *archive) ? DocumentWritten::Written
+                                                     : DocumentWritten::WriteFailed;
 }

@@ -1,12 +1,10 @@
 #include "protocolfile.h"
 
-#include "platform/foldersync.h"
 #include "protocol/celltext.h"
+#include "wholefile.h"
 #include "windows1252.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -112,14 +110,7 @@ void WriteProtocolText(const ProtocolTable& table, QIODevice& device)
 
 bool SaveProtocolText(const ProtocolTable& table, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    WriteProtocolText(table, file);
-    if (!file.commit())
-        return false;
-    SyncFolder(QFileInfo(path).absolutePath());
-    return true;
+    return WriteWholeFile(path, [&](QIODevice& device) { WriteProtocolText(table, device); });
 }
 
 std::optional<QStringList> ReadTextLines(QIODevice& device, qsizetype maxLines)

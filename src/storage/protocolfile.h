@@ -11,8 +11,8 @@ class QIODevice;
 // the header line first; rows with an empty first cell are left out; a control character in a
 // cell is written as a blank.
 void WriteProtocolText(const ProtocolTable& table, QIODevice& device);
-// Writes the whole file to a temporary file and renames it, so the old or the new file always
-// survives; then the folder too goes to the disk.
+// Writes the file whole (WriteWholeFile): the old or the new file always survives, never a torn one.
+// False when it could not be written; the old file is then left as it was.
 bool SaveProtocolText(const ProtocolTable& table, const QString& path);
 
 // Reading without a limit on the rows: the backup holds the race and is never cut.

@@ -13,6 +13,13 @@ using namespace ProtocolColumn;
 
 namespace {
 
+// A text from the protocol or the title line as the page holds it: markup escaped, and without the
+// characters XML does not allow, as in the workbook and the document.
+QString escaped(const QString& text)
+{
+    return DropNonXmlCharacters(text).toHtmlEscaped();
+}
+
 // The heading cell of each column, by its share of the width.
 QString headingStart(int column)
 {
@@ -61,8 +68,7 @@ QStringList tableStartLines(const QString& titleLine)
 {
     return {
         QStringLiteral("<DIV style=\"FILTER: Blur(direction=225, strength=6); WIDTH:100%\">"),
-        QStringLiteral("<H1>") + BlankControlCharacters(titleLine).toHtmlEscaped() +
-            QStringLiteral("</H1></div>"),
+        QStringLiteral("<H1>") + escaped(BlankControlCharacters(titleLine)) + QStringLiteral("</H1></div>"),
         QStringLiteral("<H5>Ergebnisse</H5>"),
         QStringLiteral(
             "<table style=\"BORDER-COLLAPSE: collapse\" bgcolor=#FFFFFF borderColor=#808080 border=1 "
@@ -80,7 +86,7 @@ QStringList headingLines(const QList<int>& columns, const QStringList& headings)
 {
     QStringList lines;
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        lines.append(headingStart(columns[i]) + headings[i].toHtmlEscaped());
+        lines.append(headingStart(columns[i]) + escaped(headings[i]));
         if (columns[i] == Vorgabezeit)
             lines.append(QString());
     }
@@ -92,7 +98,7 @@ QString rowLine(const QStringList& cells)
 {
     QString line = QStringLiteral("<tr>");
     for (const QString& cell : cells)
-        line += QStringLiteral("<td>") + cell.toHtmlEscaped();
+        line += QStringLiteral("<td>") + escaped(cell);
     return line + QStringLiteral("</tr>");
 }
 
@@ -129,5 +135,5 @@ void WriteProtocolHtml(const ProtocolTable& table, int runCount, const QString& 
 
 bool WriteProtocolHtml(const QByteArray& page, const QString& path)
 {
-    return WriteWholeFile(path, [&](QIODevice& device) { device.write(page); });
+    return WriteWholeFile(path, page);
 }

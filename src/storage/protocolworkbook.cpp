@@ -1,11 +1,15 @@
 #include "protocolworkbook.h"
 
 #include "exportrows.h"
+#include "protocol/celltext.h"
+#include "wholefile.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <algorithm>
-#include <memory>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 namespace {
 
@@ -18,12 +22,13 @@ constexpr double MaxWidth = 255;
 
 QByteArray sheetText(const QString& cell)
 {
-    if (cell.size() <= MaxCellLength)
-        return cell.toUtf8();
+    const QString text = DropNonXmlCharacters(cell);
+    if (text.size() <= MaxCellLength)
+        return text.toUtf8();
     qsizetype kept = MaxCellLength;
-    if (cell[kept - 1].isHighSurrogate()) // never half a character
+    if (text[kept - 1].isHighSurrogate()) // never half a character
         --kept;
-    return cell.left(kept).toUtf8();
+    return text.left(kept).toUtf8();
 }
 
 // The width that fits the longest text of each column, with a little room.
@@ -55,21 +60,46 @@ bool writeSheet(lxw_worksheet* sheet, const QList<QStringList>& rows)
     return true;
 }
 
-} // namespace
-
-bool WriteProtocolWorkbook(const ProtocolTable& table, int runCount, const QString& path)
+// Writes the workbook into the file at path; false when the library could not write it.
+bool writeWorkbook(const QList<QStringList>& rows, const QString& path)
 {
-    const QList<QStringList> rows = ExportRows(table, VisibleColumns(runCount));
-    const QByteArray fileName = QFile::encodeName(path);
-    const bool existed = QFile::exists(path);
-    lxw_workbook* workbook = workbook_new(fileName.constData());
+    lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
     if (!workbook)
         return false;
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
     const bool filled = sheet && writeSheet(sheet, rows);
     // Closing writes the file and frees the workbook, also after a failed cell.
-    const bool written = workbook_close(workbook) == LXW_NO_ERROR && filled;
-    if (!written && !existed)
-        QFile::remove(path);
-    return written;
+    return workbook_close(workbook) == LXW_NO_ERROR && filled;
+}
+
+// Whether the bytes are a whole archive: a file cut short has lost its directory at the end.
+bool isWholeArchive(const QByteArray& bytes)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    const bool whole = archive != nullptr;
+    if (archive)
+        zip_discard(archive); // and the source with it
+    else
+        zip_source_free(source);
+    zip_error_fini(&error);
+    return whole;
+}
+
+} // namespace
+
+bool WriteProtocolWorkbook(const ProtocolTable& table, int runCount, const QString& path)
+{
+    // The library writes straight into the file it is given, an older one cut short when the disk is
+    // full: it writes a temporary file beside the target instead, whose bytes then replace the target
+    // whole.
+    QTemporaryFile written(QFileInfo(path).absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    if (!written.open())
+        return false;
+    if (!writeWorkbook(ExportRows(table, VisibleColumns(runCount)), written.fileName()))
+        return false;
+    const QByteArray bytes = written.readAll();
+    return isWholeArchive(bytes) && WriteWholeFile(path, bytes);
 }

@@ -4,6 +4,7 @@
 #include "storage/exportrows.h"
 #include "storage/filekinds.h"
 #include "storage/immutablepath.h"
+#include "storage/smalldisk.h"
 #include "temporaryprogram.h"
 
 #include <QDesktopServices>
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QToolButton>
 #include <QUrl>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace ProtocolColumn;
@@ -62,6 +64,7 @@ class TestExportCommands : public QObject
 
     std::unique_ptr<TemporaryProgram> m_program;
     std::unique_ptr<FormDriver> m_driver;
+    std::unique_ptr<SmallDisk> m_disk; // unmounted when the window is gone
     UrlRecorder m_recorder;
 
     const ProgramFiles& files() { return m_program->files(); }
@@ -114,6 +117,7 @@ private Q_SLOTS:
             m_driver->form->close();
         }
         m_driver.reset();
+        m_disk.reset();
         m_program.reset();
     }
 
@@ -198,19 +202,75 @@ private Q_SLOTS:
         QCOMPARE(app.dialogs.messages, QStringList());
     }
 
-    // An old page that can't be replaced is neither opened nor printed: the operator is told instead.
+    // An old page that can't be replaced (a file that may not be, or on a full disk) is neither opened
+    // nor printed: the operator is told instead, and the old page stays as it was.
+    void failedPageWriteOpensAndPrintsNothing_data()
+    {
+        QTest::addColumn<QString>("blocker"); // "immutable", or the file system that fills up
+        QTest::newRow("immutable page") << u"immutable"_s;
+        for (const QString& fileSystem : SmallDisk::fileSystems())
+            QTest::addRow("full %s", qPrintable(fileSystem)) << fileSystem;
+    }
     void failedPageWriteOpensAndPrintsNothing()
     {
-        SKIP_WITHOUT_IMMUTABLE_FILES(files().programDir);
+        QFETCH(QString, blocker);
+        if (blocker == u"immutable") {
+            SKIP_WITHOUT_IMMUTABLE_FILES(files().programDir);
+        } else {
+            m_disk = std::make_unique<SmallDisk>(blocker, files().programDir);
+            SKIP_WITHOUT_SMALL_DISK(*m_disk);
+        }
         FormDriver& app = startWithRace();
-        writeFile(page(), "<HTML>an earlier race</HTML>");
-        const ImmutablePath oldPage(page());
+        const QByteArray older = "<HTML>an earlier race</HTML>";
+        writeFile(page(), older);
+        std::optional<ImmutablePath> oldPage;
+        if (m_disk)
+            QVERIFY(m_disk->fill());
+        else
+            oldPage.emplace(page());
         app.dialogs.printerAnswer = [](QPrinter&) {};
         click(u"sbHTML"_s);
         click(u"sbPrint"_s);
         QCOMPARE(app.dialogs.messages, (QStringList{WriteError + page(), WriteError + page()}));
         QVERIFY(m_recorder.opened.isEmpty());
         QCOMPARE(app.dialogs.printDialogs, 0);
+        QCOMPARE(readFile(page()), older);
+    }
+
+    // On a full disk the workbook, every kind of "Speichern als…" and the print into a file say they
+    // failed, open nothing and leave the earlier files as they were.
+    void fullDiskExportsAreReported_data() { SmallDisk::addFileSystemRows(); }
+    void fullDiskExportsAreReported()
+    {
+        QFETCH(QString, fileSystem);
+        m_disk = std::make_unique<SmallDisk>(fileSystem, files().tempDir);
+        SKIP_WITHOUT_SMALL_DISK(*m_disk);
+        installTemplate();
+        FormDriver& app = startWithRace();
+        const QStringList earlier = {m_disk->filePath(u"ergebnis.csv"_s),
+                                     m_disk->filePath(u"ergebnis.docx"_s),
+                                     m_disk->filePath(u"ergebnis.html"_s), m_disk->filePath(u"druck.pdf"_s)};
+        for (const QString& path : earlier)
+            writeFile(path, "earlier " + path.toUtf8());
+        QVERIFY(m_disk->fill());
+        for (int kind = 1; kind <= 3; ++kind)
+            app.dialogs.saveAnswers.append(OperatorDialogs::SaveChoice{earlier[kind - 1], kind});
+        for (int kind = 1; kind <= 3; ++kind)
+            click(u"sbSave"_s);
+        click(u"sbExcel"_s);
+        app.dialogs.printerAnswer = [&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(earlier[3]);
+        };
+        click(u"sbPrint"_s);
+        QCOMPARE(app.dialogs.messages,
+                 (QStringList{WriteError + earlier[0], WriteError + earlier[1], WriteError + earlier[2],
+                              WriteError + m_disk->filePath(exportName(u".xlsx"_s)),
+                              u"Das Protokoll kann nicht gedruckt werden: "_s + earlier[3]}));
+        for (const QString& path : earlier)
+            QCOMPARE(readFile(path), QByteArray("earlier " + path.toUtf8()));
+        QCOMPARE(m_disk->files().size(), earlier.size());
+        QVERIFY(m_recorder.opened.isEmpty());
     }
 
     // A workbook or document that can't be written is reported and not opened.

@@ -3,6 +3,7 @@
 #include "formdriver.h"
 #include "protocol/protocolgrid.h"
 #include "storage/immutablepath.h"
+#include "storage/smalldisk.h"
 #include "storage/timingtape.h"
 #include "temporaryprogram.h"
 
@@ -57,6 +58,7 @@ class TestFileCommands : public QObject
 private:
     std::unique_ptr<TemporaryProgram> m_program;
     std::unique_ptr<FormDriver> m_driver;
+    std::unique_ptr<SmallDisk> m_disk; // unmounted when the window is gone
 
     const ProgramFiles& files() { return m_program->files(); }
     QString besideProgram() { return files().programDir + u"/Quendrel-Sicherungsdatei.txt"_s; }
@@ -89,6 +91,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_driver.reset();
+        m_disk.reset();
         m_program.reset();
     }
 
@@ -227,6 +230,48 @@ private Q_SLOTS:
         QTest::mouseClick(sbSave, Qt::LeftButton);
         QCOMPARE(app.dialogs.messages.size(), 1);
         QVERIFY(readFile(written).contains("\tAnna\t"));
+    }
+
+    // A full disk beside the program: the backup moves to the user's data folder with one message, and
+    // the one beside the program keeps the last whole protocol.
+    void fullDiskMovesTheBackupWithOneMessage_data() { SmallDisk::addFileSystemRows(); }
+    void fullDiskMovesTheBackupWithOneMessage()
+    {
+        QFETCH(QString, fileSystem);
+        m_disk = std::make_unique<SmallDisk>(fileSystem, files().programDir);
+        SKIP_WITHOUT_SMALL_DISK(*m_disk);
+        FormDriver& app = start();
+        app.timeRun(u"11"_s, u"Erster"_s, u"45"_s, 44000);
+        const QByteArray whole = readFile(besideProgram());
+        QVERIFY(whole.contains("\tErster\t"));
+        QVERIFY(m_disk->fill());
+        app.timeRun(u"12"_s, u"Zweiter"_s, u"45"_s, 46000);
+        app.timeRun(u"13"_s, u"Dritter"_s, u"45"_s, 45500);
+        QCOMPARE(readFile(besideProgram()), whole);
+        const QByteArray moved = readFile(inUserData());
+        QVERIFY(moved.contains("\tErster\t") && moved.contains("\tZweiter\t") &&
+                moved.contains("\tDritter\t"));
+        QCOMPARE(app.dialogs.messages.size(), 1);
+        QVERIFY2(app.dialogs.messages[0].contains(inUserData()), qPrintable(app.dialogs.messages[0]));
+    }
+
+    // "Speichern als…" of the protocol file onto a full disk is reported; the earlier file stays.
+    void fullDiskSaveAsIsReported_data() { SmallDisk::addFileSystemRows(); }
+    void fullDiskSaveAsIsReported()
+    {
+        QFETCH(QString, fileSystem);
+        m_disk = std::make_unique<SmallDisk>(fileSystem);
+        SKIP_WITHOUT_SMALL_DISK(*m_disk);
+        FormDriver& app = start();
+        app.timeRun(u"1"_s, u"Anna"_s, u"45"_s, 44500);
+        const QString path = m_disk->filePath(u"protokoll.txt"_s);
+        writeFile(path, TwoRunners);
+        QVERIFY(m_disk->fill());
+        app.dialogs.saveAnswers = {OperatorDialogs::SaveChoice{path, 4}};
+        QTest::mouseClick(app.child<QToolButton>(u"sbSave"_s), Qt::LeftButton);
+        QCOMPARE(app.dialogs.messages, QStringList{u"Der Schreibfehler der Datei: "_s + path});
+        QCOMPARE(readFile(path), TwoRunners);
+        QCOMPARE(m_disk->files(), QStringList{u"protokoll.txt"_s});
     }
 
     // "Protokoll öffnen" refuses a file that would give more than 100,000 rows.

@@ -1,6 +1,7 @@
 #include "backupprotocols.h"
 #include "immutablepath.h"
 #include "settings/programfiles.h"
+#include "smalldisk.h"
 #include "storage/backupfile.h"
 #include "storage/protocolfile.h"
 #include "syncedfolders.h"
@@ -20,10 +21,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray bytesOf(int version)
+QByteArray bytesOf(int version, int runners = 4000)
 {
     ProtocolTable table;
-    fillBackupProtocol(table, version);
+    fillBackupProtocol(table, version, runners);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     WriteProtocolText(table, buffer);
@@ -241,6 +242,72 @@ private Q_SLOTS:
         // A folder this process may not write.
         files.programDir = root.filePath(u"not-there"_s);
         QCOMPARE(files.BackupFilePath(), root.filePath(u"data/"_s + name));
+    }
+
+    // A full disk, with no room at all, room for a few blocks or for half the file: the write fails and
+    // the last whole backup stays byte for byte, with nothing left beside it; the backup goes to the
+    // user's data folder. With room again the same write goes through. A race's backup is small: all
+    // of it fits in the buffer a file writes through.
+    void fullDiskKeepsTheLastWholeBackup_data()
+    {
+        QTest::addColumn<QString>("fileSystem");
+        QTest::addColumn<int>("runners");
+        QTest::addColumn<qint64>("room");
+        constexpr int Race = 60;
+        constexpr int Large = 4000;
+        for (const QString& fileSystem : SmallDisk::fileSystems()) {
+            const QByteArray fileSystemName = fileSystem.toUtf8();
+            const char* name = fileSystemName.constData();
+            QTest::addRow("%s, a race, no room", name) << fileSystem << Race << qint64(0);
+            QTest::addRow("%s, a race, half the file", name)
+                << fileSystem << Race << bytesOf(1, Race).size() / 2;
+            QTest::addRow("%s, large, no room", name) << fileSystem << Large << qint64(0);
+            QTest::addRow("%s, large, a few blocks", name) << fileSystem << Large << qint64(16384);
+            QTest::addRow("%s, large, half the file", name) << fileSystem << Large << bytesOf(1).size() / 2;
+        }
+    }
+    void fullDiskKeepsTheLastWholeBackup()
+    {
+        QFETCH(QString, fileSystem);
+        QFETCH(int, runners);
+        QFETCH(qint64, room);
+        const SmallDisk disk(fileSystem);
+        SKIP_WITHOUT_SMALL_DISK(disk);
+        ProtocolTable older;
+        ProtocolTable newer;
+        fillBackupProtocol(older, 0, runners);
+        fillBackupProtocol(newer, 1, runners);
+        const QString path = disk.filePath(BackupName);
+        QVERIFY(SaveProtocolText(older, path));
+        QVERIFY(disk.fill(room));
+        QVERIFY(!SaveProtocolText(newer, path));
+        QCOMPARE(fileContents(path), bytesOf(0, runners));
+        QCOMPARE(disk.files(), QStringList{BackupName});
+
+        QTemporaryDir userData;
+        BackupFile backup(path, userData.filePath(BackupName));
+        QCOMPARE(backup.save(newer), BackupFile::Saved::MovedToUserData);
+        QCOMPARE(fileContents(userData.filePath(BackupName)), bytesOf(1, runners));
+        QCOMPARE(fileContents(path), bytesOf(0, runners));
+
+        QVERIFY(disk.empty());
+        QVERIFY(SaveProtocolText(newer, path));
+        QCOMPARE(fileContents(path), bytesOf(1, runners));
+    }
+
+    // A file the disk would not take whole may show only when it is synced (an I/O error, or a full
+    // disk on a file system that allocates late): that is a failed write too.
+    void failedSyncKeepsTheOlderFile()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(BackupName);
+        QVERIFY(SaveProtocolText(protocol(0), path));
+        FailingFileSyncs() = true;
+        const bool saved = SaveProtocolText(protocol(1), path);
+        FailingFileSyncs() = false;
+        QVERIFY(!saved);
+        QCOMPARE(fileContents(path), bytesOf(0));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{BackupName});
     }
 
     void failingDeviceKeepsTheOlderFile()

@@ -2,6 +2,7 @@
 // byte, the workbook and the document unpacked and parsed.
 #include "exportreadback.h"
 #include "protocol/protocoltable.h"
+#include "smalldisk.h"
 #include "storage/exportrows.h"
 #include "storage/protocoldocument.h"
 #include "storage/protocolhtml.h"
@@ -13,6 +14,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +58,38 @@ void fillRace(ProtocolTable& table)
         {},
     });
 }
+
+// Many runners, each of another name: files of some size, not squeezed much by compression.
+void fillMany(ProtocolTable& table, int runners)
+{
+    QList<ProtocolTable::Row> rows;
+    for (int n = 1; n <= runners; ++n)
+        rows.append({u"%1."_s.arg(n), QString::number(n), u"Läuferin %1 Größl"_s.arg(n * 7919),
+                     u"Ort %1"_s.arg(n * 104729), u"90,00"_s, u"45,10"_s, u"44,80"_s, u"1.29,90"_s,
+                     u"0,%1"_s.arg(n)});
+    table.setRows(rows);
+}
+
+bool parses(const QByteArray& xml)
+{
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
+}
+
+// What python3 with openpyxl and python-docx read from a workbook and a document: the sheet's rows,
+// the document's first paragraph, its table's rows; cells separated by TABs.
+const char* const OfficeLibrariesRead = R"(
+import sys, openpyxl, docx
+sheet = openpyxl.load_workbook(sys.argv[1]).active
+for row in sheet.iter_rows(values_only=True):
+    print("\t".join("" if value is None else str(value) for value in row))
+document = docx.Document(sys.argv[2])
+print(document.paragraphs[0].text)
+for row in document.tables[0].rows:
+    print("\t".join(cell.text for cell in row.cells))
+)";
 
 void fillOneRunner(ProtocolTable& table)
 {
@@ -340,6 +374,126 @@ private Q_SLOTS:
         QCOMPARE(WriteProtocolDocument(table, 2, QString(), junk, m_dir.filePath(u"out.docx"_s)),
                  DocumentWritten::TemplateUnreadable);
         QVERIFY(!QFile::exists(m_dir.filePath(u"out.docx"_s)));
+    }
+
+    // On a full disk no export says it was written, an earlier file of its name stays as it was and
+    // nothing else is left on the disk. With room again the same exports are written.
+    void fullDiskLeavesEarlierExports_data()
+    {
+        QTest::addColumn<QString>("fileSystem");
+        QTest::addColumn<qint64>("room");
+        for (const QString& fileSystem : SmallDisk::fileSystems()) {
+            QTest::addRow("%s, no room", qPrintable(fileSystem)) << fileSystem << qint64(0);
+            QTest::addRow("%s, a few blocks", qPrintable(fileSystem)) << fileSystem << qint64(12288);
+        }
+    }
+    void fullDiskLeavesEarlierExports()
+    {
+        QFETCH(QString, fileSystem);
+        QFETCH(qint64, room);
+        const SmallDisk disk(fileSystem);
+        SKIP_WITHOUT_SMALL_DISK(disk);
+        ProtocolTable table;
+        fillMany(table, 2000);
+        const QStringList names = {u"ergebnis.csv"_s, u"ergebnis.html"_s, u"ergebnis.xlsx"_s,
+                                   u"ergebnis.docx"_s};
+        const auto earlier = [](const QString& name) { return QByteArray("earlier " + name.toUtf8()); };
+        for (const QString& name : names)
+            writeFile(disk.filePath(name), earlier(name));
+        const auto writeAll = [&] {
+            return QList<bool>{WriteTableDump(table, disk.filePath(names[0])),
+                               WriteProtocolHtml(ProtocolHtml(table, 2, u"Titel"_s), disk.filePath(names[1])),
+                               WriteProtocolWorkbook(table, 2, disk.filePath(names[2])),
+                               WriteProtocolDocument(table, 2, u"Titel"_s, m_template,
+                                                     disk.filePath(names[3])) == DocumentWritten::Written};
+        };
+        QVERIFY(disk.fill(room));
+        QCOMPARE(writeAll(), QList<bool>(4, false));
+        for (const QString& name : names)
+            QCOMPARE(readFile(disk.filePath(name)), earlier(name));
+        QStringList left = disk.files();
+        left.sort();
+        QCOMPARE(left, (QStringList{names[0], names[3], names[1], names[2]}));
+
+        QVERIFY(disk.empty());
+        QCOMPARE(writeAll(), QList<bool>(4, true));
+        QCOMPARE(readSheet(disk.filePath(names[2])).rows.size(), 2001);
+        QCOMPARE(readDocument(disk.filePath(names[3])).table.size(), 2001);
+    }
+
+    // A character XML does not allow (U+FFFE, U+FFFF, half a surrogate pair) makes an office program
+    // refuse the workbook or the document, or cut it there: it is left out of both and of the page,
+    // in the names and the title line, and every row after it arrives.
+    void charactersXmlForbidsAreLeftOut_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("U+FFFF") << u"Anna\uFFFF Größl"_s << u"Anna Größl"_s;
+        QTest::newRow("U+FFFE") << u"\uFFFEAnna"_s << u"Anna"_s;
+        QTest::newRow("lone high surrogate") << QString(u"Anna"_s + QChar(0xD83D)) << u"Anna"_s;
+        QTest::newRow("lone low surrogate") << QString(QChar(0xDE00) + u"Anna"_s) << u"Anna"_s;
+        QTest::newRow("beside a whole pair") << QString(u"A\uFFFF😀"_s + QChar(0xD800) + u"B"_s) << u"A😀B"_s;
+    }
+    void charactersXmlForbidsAreLeftOut()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, written);
+        ProtocolTable table;
+        fillRace(table);
+        table.setCell(0, Laeufer, name);
+        const QString title = u"Cup "_s + name;
+        const QString after = u"<script>alert(1)</script>"_s; // the name of the next row
+
+        const QString workbook = m_dir.filePath(u"forbidden.xlsx"_s);
+        QVERIFY(WriteProtocolWorkbook(table, 2, workbook));
+        QVERIFY(parses(zipEntry(workbook, "xl/sharedStrings.xml")));
+        const Sheet sheet = readSheet(workbook);
+        QCOMPARE(sheet.rows.size(), 4);
+        QCOMPARE(sheet.rows[1][Laeufer], written);
+        QCOMPARE(sheet.rows[2][Laeufer], after);
+
+        const QString document = m_dir.filePath(u"forbidden.docx"_s);
+        QCOMPARE(WriteProtocolDocument(table, 2, title, m_template, document), DocumentWritten::Written);
+        QVERIFY(parses(zipEntry(document, "word/document.xml")));
+        const Document body = readDocument(document);
+        QCOMPARE(body.paragraphsBefore.value(0), u"Cup "_s + written);
+        QCOMPARE(body.table.size(), 5);
+        QCOMPARE(body.table[1][Laeufer], written);
+        QCOMPARE(body.table[2][Laeufer], after);
+
+        const QByteArray page = html(table, 2, title);
+        QVERIFY(page.contains(QByteArray("<td>" + EncodeWindows1252(written) + "<td>")));
+        QVERIFY(page.contains(QByteArray("<H1>Cup " + EncodeWindows1252(written) + "</H1>")));
+    }
+
+    // The office libraries of a user's scripts open both files past such a character, every row there.
+    void officeLibrariesReadPastAForbiddenCharacter()
+    {
+        const QString python = u"/usr/bin/python3"_s;
+        if (QProcess::execute(python, {u"-c"_s, u"import openpyxl, docx"_s}) != 0)
+            QSKIP("python3 with openpyxl and python-docx is missing (scripts/deps installs them)");
+        ProtocolTable table;
+        fillRace(table);
+        table.setCell(0, Laeufer, u"Tom\uFFFF & Jerry"_s);
+        table.setCell(1, Ort, u"Zell \uFFFE\"am\" See"_s);
+        const QString workbook = m_dir.filePath(u"office.xlsx"_s);
+        const QString document = m_dir.filePath(u"office.docx"_s);
+        QVERIFY(WriteProtocolWorkbook(table, 2, workbook));
+        QCOMPARE(WriteProtocolDocument(table, 2, u"Größl-Cup\uFFFF 2026"_s, m_template, document),
+                 DocumentWritten::Written);
+        QProcess reader;
+        reader.start(python, {u"-c"_s, QString::fromUtf8(OfficeLibrariesRead), workbook, document});
+        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+
+        ProtocolTable expected;
+        fillRace(expected);
+        QStringList rows;
+        for (const QStringList& row : ExportRows(expected, VisibleColumns(2)))
+            rows.append(row.join(u'\t'));
+        const QStringList read = QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n');
+        // The sheet holds no row for the empty last one; the document's table does.
+        QCOMPARE(read, rows.mid(0, 4) + QStringList{u"Größl-Cup 2026"_s} + rows + QStringList{QString()});
     }
 
     void unusedNamesCountOn()

@@ -1,10 +1,12 @@
 // The web page as it is printed: laid out, printed into a PDF file through QPrinter, read back with
 // pdftotext.
 #include "protocol/protocoltable.h"
+#include "smalldisk.h"
 #include "storage/exportrows.h"
 #include "storage/pageprinter.h"
 #include "storage/printedpage.h"
 #include "storage/protocolhtml.h"
+#include "storage/wholepdf.h"
 #include "storage/windows1252.h"
 
 #include <QApplication>
@@ -29,6 +31,12 @@ QString pdfText(const QString& pdf)
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString runnerName(int n)
@@ -290,6 +298,79 @@ private Q_SLOTS:
         }));
         QCOMPARE(second.size(), 1);
         QCOMPARE(second.first(), all[1]);
+    }
+
+    // Printing into a file on a full disk is no print, and an earlier file of that name stays as it was;
+    // with room again a new print goes through.
+    void fullDiskIsNoPrint_data()
+    {
+        QTest::addColumn<QString>("fileSystem");
+        QTest::addColumn<qint64>("room");
+        for (const QString& fileSystem : SmallDisk::fileSystems()) {
+            QTest::addRow("%s, no room", qPrintable(fileSystem)) << fileSystem << qint64(0);
+            QTest::addRow("%s, a few blocks", qPrintable(fileSystem)) << fileSystem << qint64(12288);
+        }
+    }
+    void fullDiskIsNoPrint()
+    {
+        QFETCH(QString, fileSystem);
+        QFETCH(qint64, room);
+        const SmallDisk disk(fileSystem);
+        SKIP_WITHOUT_SMALL_DISK(disk);
+        ProtocolTable table;
+        fill(table, 250);
+        const QByteArray page = ProtocolHtml(table, 2, u"Vereinsmeisterschaft"_s);
+        const QString pdf = disk.filePath(u"protokoll.pdf"_s);
+        QFile earlier(pdf);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("an earlier printout") > 0);
+        earlier.close();
+        QVERIFY(disk.fill(room));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QVERIFY(!PrintProtocolPage(page, printer));
+        QCOMPARE(readFile(pdf), "an earlier printout"_ba);
+        QCOMPARE(disk.files(), QStringList{u"protokoll.pdf"_s});
+        QCOMPARE(printer.outputFileName(), pdf);
+
+        // A printer whose PDF engine once failed to write writes nothing more: a print takes a new one.
+        QVERIFY(disk.empty());
+        QPrinter next(QPrinter::HighResolution);
+        next.setOutputFormat(QPrinter::PdfFormat);
+        next.setOutputFileName(pdf);
+        QVERIFY(PrintProtocolPage(page, next));
+        QVERIFY(pdfText(pdf).contains(runnerName(250)));
+    }
+
+    // Only a whole printout takes the file's name: one cut short, or one that lost a piece on the way
+    // and still ends as a PDF ends, is not whole.
+    void onlyAWholePdfIsWhole_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("as printed") << u"none"_s << true;
+        QTest::newRow("empty") << u"empty"_s << false;
+        QTest::newRow("cut before its end") << u"cut"_s << false;
+        QTest::newRow("a piece lost in the middle") << u"hole"_s << false;
+        QTest::newRow("only its end") << u"end only"_s << false;
+    }
+    void onlyAWholePdfIsWhole()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, whole);
+        ProtocolTable table;
+        fill(table, 80);
+        QVERIFY(!printed(ProtocolHtml(table, 2, u"Vereinsmeisterschaft"_s)).isEmpty());
+        QByteArray pdf = readFile(m_dir.filePath(u"protokoll.pdf"_s));
+        if (damage == u"empty")
+            pdf.clear();
+        else if (damage == u"cut")
+            pdf.chop(pdf.size() / 3);
+        else if (damage == u"hole")
+            pdf.remove(pdf.size() / 3, 4096);
+        else if (damage == u"end only")
+            pdf = pdf.right(64);
+        QCOMPARE(IsWholePdf(pdf), whole);
     }
 
     void unwritableOutputIsNoPrint()
