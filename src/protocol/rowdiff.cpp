@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <span>
 
 using namespace ProtocolColumn;
 
@@ -11,8 +12,15 @@ namespace {
 
 using Row = RowDiff::Row;
 using Rows = RowDiff::Rows;
+using RowSpan = std::span<const Row>;
 
-// A row known by its cells without the place, which every ranking rewrites.
+// Equal but for the place, which every ranking rewrites.
+bool sameCells(const Row& a, const Row& b)
+{
+    return std::equal(a.begin() + 1, a.end(), b.begin() + 1);
+}
+
+// A row known by its cells without the place.
 struct RowKey
 {
     const Row* row;
@@ -20,7 +28,7 @@ struct RowKey
 
 bool operator==(const RowKey& a, const RowKey& b)
 {
-    return std::equal(a.row->begin() + 1, a.row->end(), b.row->begin() + 1);
+    return sameCells(*a.row, *b.row);
 }
 
 size_t qHash(const RowKey& key, size_t seed)
@@ -30,11 +38,11 @@ size_t qHash(const RowKey& key, size_t seed)
 
 // For each row of before, a row of after with the same cells, or -1: equal rows are paired in the
 // order they come.
-QList<int> sameRows(const Rows& after, const Rows& before)
+QList<int> sameRows(RowSpan after, RowSpan before)
 {
     QHash<RowKey, int> first;
-    first.reserve(after.size());
-    QList<int> nextSame(after.size(), -1);
+    first.reserve(static_cast<qsizetype>(after.size()));
+    QList<int> nextSame(static_cast<qsizetype>(after.size()), -1);
     for (int row = static_cast<int>(after.size()) - 1; row >= 0; --row) {
         const auto found = first.find(RowKey{&after[row]});
         if (found == first.end()) {
@@ -44,8 +52,8 @@ QList<int> sameRows(const Rows& after, const Rows& before)
             *found = row;
         }
     }
-    QList<int> result(before.size(), -1);
-    for (qsizetype row = 0; row < before.size(); ++row) {
+    QList<int> result(static_cast<qsizetype>(before.size()), -1);
+    for (qsizetype row = 0; row < result.size(); ++row) {
         const auto found = first.find(RowKey{&before[row]});
         if (found != first.end() && *found >= 0) {
             result[row] = *found;
@@ -81,6 +89,27 @@ QList<int> longestIncreasing(const QList<int>& pairs)
 
 } // namespace
 
+template <typename Visit> void RowDiff::walk(const Rows& after, Visit visit) const
+{
+    qsizetype kept = 0;
+    qsizetype dropped = 0;
+    qsizetype fromAfter = 0;
+    for (qsizetype position = 0; position < m_beforeCount; ++position) {
+        if (kept < m_keptPositions.size() && m_keptPositions[kept] == position) {
+            if (!visit(m_kept[kept++]))
+                return;
+            continue;
+        }
+        for (; dropped < m_dropped.size() && m_dropped[dropped] == fromAfter; ++dropped)
+            ++fromAfter;
+        // Past the end only where after is not the rows the diff was made for.
+        static const Row missing{};
+        if (!visit(fromAfter < after.size() ? after[fromAfter] : missing))
+            return;
+        ++fromAfter;
+    }
+}
+
 std::optional<RowDiff> RowDiff::between(const Rows& after, const Rows& before)
 {
     const QList<int> matched = match(after, before);
@@ -100,10 +129,13 @@ std::optional<RowDiff> RowDiff::between(const Rows& after, const Rows& before)
         if (!shared[row])
             diff.m_dropped.append(row);
     }
-    diff.m_derivedPlaces = hasRulePlaces(before);
-    if (diff.applyTo(after) != before)
-        return std::nullopt;
-    return diff;
+    diff.m_derivedPlaces = !before.isEmpty() && PlaceRule::applies(before.front()[Differenz]);
+    if (diff.gives(after, before))
+        return diff;
+    diff.m_derivedPlaces = false;
+    if (diff.gives(after, before))
+        return diff;
+    return std::nullopt;
 }
 
 RowDiff::Rows RowDiff::applyTo(const Rows& after) const
@@ -111,40 +143,55 @@ RowDiff::Rows RowDiff::applyTo(const Rows& after) const
     Q_ASSERT(after.size() == m_afterCount);
     Rows before;
     before.reserve(m_beforeCount);
-    qsizetype kept = 0;
-    qsizetype dropped = 0;
-    qsizetype fromAfter = 0;
-    for (qsizetype position = 0; position < m_beforeCount; ++position) {
-        if (kept < m_keptPositions.size() && m_keptPositions[kept] == position) {
-            before.append(m_kept[kept++]);
-            continue;
-        }
-        for (; dropped < m_dropped.size() && m_dropped[dropped] == fromAfter; ++dropped)
-            ++fromAfter;
-        before.append(after.value(fromAfter++));
+    walk(after, [&](const Row& row) {
+        before.append(row);
+        return true;
+    });
+    if (m_derivedPlaces) {
+        PlaceRule places;
+        for (Row& row : before)
+            row[Platz] = places.next(row[Differenz]);
     }
-    if (m_derivedPlaces)
-        derivePlaces(before);
     return before;
 }
 
+// Rows equal at both ends are paired as they stand; only those between are looked up by their cells.
 QList<int> RowDiff::match(const Rows& after, const Rows& before)
 {
-    return longestIncreasing(sameRows(after, before));
+    const qsizetype shorter = std::min(after.size(), before.size());
+    qsizetype head = 0;
+    while (head < shorter && sameCells(after[head], before[head]))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head &&
+           sameCells(after[after.size() - 1 - tail], before[before.size() - 1 - tail]))
+        ++tail;
+    const RowSpan afterMiddle(after.constData() + head, static_cast<std::size_t>(after.size() - head - tail));
+    const RowSpan beforeMiddle(before.constData() + head,
+                               static_cast<std::size_t>(before.size() - head - tail));
+    const QList<int> middle = longestIncreasing(sameRows(afterMiddle, beforeMiddle));
+    QList<int> result(before.size(), -1);
+    for (qsizetype row = 0; row < head; ++row)
+        result[row] = static_cast<int>(row);
+    for (qsizetype row = 0; row < middle.size(); ++row)
+        result[head + row] = middle[row] < 0 ? -1 : static_cast<int>(head + middle[row]);
+    for (qsizetype row = 1; row <= tail; ++row)
+        result[before.size() - row] = static_cast<int>(after.size() - row);
+    return result;
 }
 
-bool RowDiff::hasRulePlaces(const Rows& rows)
+bool RowDiff::gives(const Rows& after, const Rows& before) const
 {
-    if (rows.isEmpty() || !PlaceRule::applies(rows.front()[Differenz]))
+    if (after.size() != m_afterCount || before.size() != m_beforeCount)
         return false;
     PlaceRule places;
-    return std::all_of(rows.cbegin(), rows.cend(),
-                       [&](const Row& row) { return row[Platz] == places.next(row[Differenz]); });
-}
-
-void RowDiff::derivePlaces(Rows& rows)
-{
-    PlaceRule places;
-    for (Row& row : rows)
-        row[Platz] = places.next(row[Differenz]);
+    qsizetype position = 0;
+    bool same = true;
+    walk(after, [&](const Row& row) {
+        const Row& wanted = before[position++];
+        const QString place = m_derivedPlaces ? places.next(row[Differenz]) : row[Platz];
+        same = sameCells(row, wanted) && place == wanted[Platz];
+        return same;
+    });
+    return same;
 }

@@ -7,9 +7,9 @@
 
 // What turns one list of protocol rows ("after") back into another ("before"), kept small: the rows of
 // "after" that "before" lacks are dropped, the rows "before" lacks in "after" are kept whole with their
-// positions, and the rows both share keep their order. Places are derived by the place rule where
-// "before" had exactly the rule's places; otherwise the shared rows keep the places they have in
-// "after".
+// positions, and the rows both share keep their order. Rows are compared without their places, which a
+// ranking rewrites: places are derived by the place rule where "before" had exactly the rule's places;
+// otherwise the shared rows keep the places they have in "after".
 class RowDiff
 {
 public:
@@ -28,8 +28,11 @@ public:
 private:
     // For each row of before, its row in after, or -1; the matched rows' order is kept.
     static QList<int> match(const Rows& after, const Rows& before);
-    static bool hasRulePlaces(const Rows& rows);
-    static void derivePlaces(Rows& rows);
+    // Whether applied to after it gives before, checked row by row without a copy.
+    bool gives(const Rows& after, const Rows& before) const;
+    // The rows of before as the diff takes them from after or from those it keeps, places not yet
+    // derived, in order, while visit returns true.
+    template <typename Visit> void walk(const Rows& after, Visit visit) const;
 
     qsizetype m_afterCount = 0;
     qsizetype m_beforeCount = 0;
