@@ -141,6 +141,12 @@ public:
     {
         const int dice = m_random.bounded(100);
         const int current = m_random.bounded(-1, m_race.table().rowCount());
+        if (dice < 2) {
+            // As the settings dialog does, answered "Nein": the rows stay, the next ranking follows
+            // the other rule.
+            m_race.protocol.setRunCount(3 - m_race.protocol.runCount());
+            return u"runs"_s;
+        }
         if (dice < 30) {
             m_race.record(current, runner(), pick({44000, 45000, 45500, 50000, 51000, 90000}));
             return u"record"_s;
