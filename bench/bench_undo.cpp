@@ -98,19 +98,30 @@ int main()
     QTextStream out(stdout);
     out << "Undo history after " << RecordedRuns << " recorded runs on a " << ProtocolRows
         << "-row protocol (goal: at most 20 MB)\n"
-        << "runs  history heap (MB)  STOPP alone (ms, median / p99)  STOPP with history (ms, median / p99)\n";
+        << QStringLiteral("%1 %2 %3 %4\n")
+               .arg(QString(), -18)
+               .arg(QStringLiteral("history"), 9)
+               .arg(QStringLiteral("STOPP alone (ms)"), 18)
+               .arg(QStringLiteral("with history (ms)"), 18)
+        << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+               .arg(QStringLiteral("runs per runner"), -18)
+               .arg(QStringLiteral("heap (MB)"), 9)
+               .arg(QStringLiteral("median"), 9)
+               .arg(QStringLiteral("p99"), 8)
+               .arg(QStringLiteral("median"), 9)
+               .arg(QStringLiteral("p99"), 8);
     for (int runCount : {2, 1}) {
         const Race alone = race(runCount, false);
         const Race withHistory = race(runCount, true);
         const Percentiles aloneMs = Percentiles::of(alone.stoppMs);
         const Percentiles historyMs = Percentiles::of(withHistory.stoppMs);
-        out << QStringLiteral("%1 %2 %3 / %4 %5 / %6\n")
-                   .arg(runCount, -5)
-                   .arg(static_cast<double>(withHistory.heapGrowth - alone.heapGrowth) / 1e6, -18, 'f', 1)
-                   .arg(aloneMs.p50, 0, 'f', 2)
-                   .arg(aloneMs.p99, -23, 'f', 2)
-                   .arg(historyMs.p50, 0, 'f', 2)
-                   .arg(historyMs.p99, 0, 'f', 2);
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+                   .arg(runCount, -18)
+                   .arg(static_cast<double>(withHistory.heapGrowth - alone.heapGrowth) / 1e6, 9, 'f', 1)
+                   .arg(aloneMs.p50, 9, 'f', 2)
+                   .arg(aloneMs.p99, 8, 'f', 2)
+                   .arg(historyMs.p50, 9, 'f', 2)
+                   .arg(historyMs.p99, 8, 'f', 2);
         out.flush();
     }
     return 0;
