@@ -405,11 +405,18 @@ private Q_SLOTS:
         QFETCH(int, runs);
         RaceProtocol protocol;
         protocol.setRunCount(runs);
-        ProtocolHistory history(protocol.table());
+        ProtocolTable& table = protocol.table();
+        ProtocolHistory history(table);
         for (int number = 1; number <= 300; ++number)
             protocol.RecordRun(runner(number), 40000 + 37 * number % 10000);
         const int changes = 40;
         for (int change = 0; change < changes; ++change) {
+            if (change % 4 == 3) {
+                const QString name = table.cell(change, Laeufer);
+                QVERIFY(table.setData(table.index(change, Laeufer), u"Geändert"_s));
+                history.cellEdited(change, Laeufer, name, change);
+                continue;
+            }
             history.changing(change);
             if (change % 4 == 1)
                 protocol.markFallen(change);
@@ -418,10 +425,13 @@ private Q_SLOTS:
             else
                 protocol.RecordRun(runner(change % 8 ? 1000 + change : change), 45000 + 10 * change);
         }
-        const qsizetype whole = protocol.table().rowCount();
+        const qsizetype whole = table.rowCount();
         QCOMPARE_LE(history.keptRows(), whole + changes);
         for (int change = 0; change < changes; ++change)
             QVERIFY(putBack(protocol, history.undo(0)));
+        QCOMPARE_LE(history.keptRows(), whole + 2 * changes);
+        for (int change = 0; change < changes; ++change)
+            QVERIFY(putBack(protocol, history.redo(0)));
         QCOMPARE_LE(history.keptRows(), whole + 2 * changes);
     }
 
