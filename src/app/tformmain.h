@@ -161,5 +161,5 @@ private:
     QString m_commandSource;
     bool m_byBarrier = false;
     QString m_bootId;
-    ProtocolHistory m_history;
+    ProtocolHistory m_history{m_protocol.table()};
 };

@@ -19,10 +19,7 @@ void TFormMain::connectUndo()
     // An edited cell is in the table already: the protocol before it had the old text there.
     connect(&m_protocol.table(), &ProtocolTable::cellEdited, this,
             [this](int row, int column, const QString& before, const QString&) {
-                ProtocolHistory::Snapshot snapshot =
-                    ProtocolHistory::of(m_protocol.table(), m_grid->currentRow());
-                snapshot.rows[row][column] = before;
-                m_history.changing(std::move(snapshot));
+                m_history.cellEdited(row, column, before, m_grid->currentRow());
             });
     connect(m_fileCommands, &ProtocolFileCommands::aboutToClear, this, &TFormMain::protocolChanging);
     connect(m_fileCommands, &ProtocolFileCommands::protocolRead, this, &TFormMain::protocolChanging);
@@ -30,15 +27,15 @@ void TFormMain::connectUndo()
 
 void TFormMain::protocolChanging()
 {
-    m_history.changing(ProtocolHistory::of(m_protocol.table(), m_grid->currentRow()));
+    m_history.changing(m_grid->currentRow());
 }
 
 void TFormMain::undoClick(bool redo)
 {
     if (m_clock.isRunning())
         return;
-    const ProtocolHistory::Snapshot current = ProtocolHistory::of(m_protocol.table(), m_grid->currentRow());
-    const std::optional<ProtocolHistory::Snapshot> restored =
+    const int current = m_grid->currentRow();
+    std::optional<ProtocolHistory::Snapshot> restored =
         redo ? m_history.redo(current) : m_history.undo(current);
     if (!restored)
         return;
@@ -46,7 +43,7 @@ void TFormMain::undoClick(bool redo)
           QStringLiteral("Taste"),
           m_ticks.now(),
           {QString::number(restored->rows.size())}});
-    m_protocol.table().setRows(restored->rows);
+    m_protocol.table().setRows(std::move(restored->rows));
     m_protocol.RankProtocol();
     FormResize();
     m_grid->selectRow(restored->currentRow);

@@ -88,7 +88,7 @@ bool ProtocolTable::setData(const QModelIndex& index, const QVariant& value, int
 
 void ProtocolTable::sort(int column, Qt::SortOrder order)
 {
-    sortRows(column, order);
+    Q_EMIT reordered(sortRows(column, order));
 }
 
 void ProtocolTable::setCell(int row, int column, const QString& text)
@@ -211,7 +211,7 @@ QList<int> ProtocolTable::sortRows(int column, Qt::SortOrder order)
 void ProtocolTable::sortByHeader(int column, bool descending)
 {
     const bool ascendingNow = m_sortColumn == column && m_sortOrder == Qt::AscendingOrder;
-    sortRows(column, descending || ascendingNow ? Qt::DescendingOrder : Qt::AscendingOrder);
+    sort(column, descending || ascendingNow ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void ProtocolTable::emitRowChanged(int row)

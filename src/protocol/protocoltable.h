@@ -50,7 +50,8 @@ public:
 
     // Stable sort by column, then by "Zeit", both in the same direction; returns each old row's new index.
     QList<int> sortRows(int column, Qt::SortOrder order);
-    // A click on a column heading: ascending, or descending when already ascending by it.
+    // A click on a column heading: ascending, or descending when already ascending by it; reported by
+    // reordered(), as a sort through the model's sort().
     void sortByHeader(int column, bool descending);
 
     bool isChanged() const { return m_changed; }
@@ -60,6 +61,9 @@ public:
 Q_SIGNALS:
     // The operator changed a cell's text.
     void cellEdited(int row, int column, const QString& before, const QString& after);
+    // The operator sorted the rows (no cell changed): old row i is now row newIndexOf[i]. The
+    // ranking's own sorts are part of the change they rank and are not reported.
+    void reordered(const QList<int>& newIndexOf);
 
 private:
     void emitRowChanged(int row);

@@ -1,15 +1,12 @@
 #include "raceprotocol.h"
 
+#include "placerule.h"
+
 #include <cstdlib>
 
 using namespace ProtocolColumn;
 
 namespace {
-
-QString placeText(int place)
-{
-    return QString::number(place) + u'.';
-}
 
 // In 64 bits: a handicap may lie anywhere in the range of RaceTime.
 QString differenceText(RaceTime total, RaceTime handicap)
@@ -68,7 +65,7 @@ int RaceProtocol::recordNewRow(const RunnerEntry& entry, const QString& handicap
     const QString run = FormatRaceTime(runTime);
     const bool oneRun = m_runCount != 2;
     // The grid's row count, header included, serves as a provisional place.
-    const QString provisionalPlace = placeText(m_table.rowCount() + 1);
+    const QString provisionalPlace = PlaceRule::placeText(m_table.rowCount() + 1);
     return m_table.addRow({provisionalPlace, entry.startNumber, entry.name, entry.club,
                            FormatSeconds(handicapTime), run, MissingText, oneRun ? run : MissingText,
                            oneRun ? differenceText(runTime, handicapTime) : MissingText});
@@ -84,23 +81,11 @@ void RaceProtocol::RankProtocol()
 
 void RaceProtocol::givePlaces()
 {
-    if (m_table.cell(0, Differenz).isEmpty())
+    if (!PlaceRule::applies(m_table.cell(0, Differenz)))
         return;
-    QString previous;
-    int tiePlace = 1;
-    for (int row = 0; row < m_table.rowCount(); ++row) {
-        const QString& difference = m_table.cell(row, Differenz);
-        const int number = row + 1;
-        if (difference == FallenText) {
-            m_table.setCell(row, Platz, MissingText);
-        } else if (difference != previous || previous == MissingText) {
-            m_table.setCell(row, Platz, placeText(number));
-            previous = difference;
-            tiePlace = number;
-        } else {
-            m_table.setCell(row, Platz, placeText(tiePlace));
-        }
-    }
+    PlaceRule places;
+    for (int row = 0; row < m_table.rowCount(); ++row)
+        m_table.setCell(row, Platz, places.next(m_table.cell(row, Differenz)));
 }
 
 void RaceProtocol::findBestTime()
