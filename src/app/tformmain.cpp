@@ -247,7 +247,7 @@ void TFormMain::connectCommands()
     connect(m_commands.mStop, &QAction::triggered, this, [this] { mStopClick(); });
     connect(m_commands.mReset, &QAction::triggered, this, &TFormMain::mResetClick);
     connect(m_commands.mElimineren, &QAction::triggered, this, &TFormMain::bEliminerenClick);
-    connect(m_markFallen, &QAction::triggered, this, &TFormMain::bEliminerenClick);
+    connect(m_markFallen, &QAction::triggered, this, &TFormMain::LauferElimineren1Click);
     connect(m_deleteRow, &QAction::triggered, this, &TFormMain::Zeileentfernen1Click);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TFormMain::SortGrid1DblClick);
     connect(findChild<QAction*>(QStringLiteral("mHelp")), &QAction::triggered, this, &TFormMain::bHelpClick);
@@ -322,8 +322,10 @@ void TFormMain::mStopClick(std::optional<std::uint32_t> tick)
     if (!m_clock.stop(tick))
         return;
     ShowTime(0, m_clock.runTime());
-    protocolChanging();
+    const std::uint64_t change = protocolChanging();
     const RaceProtocol::Recorded recorded = m_protocol.RecordRun(currentEntry(), m_clock.runTime());
+    m_stoppedRun = StoppedRun{change, m_protocol.table().row(recorded.row)};
+    updateCommandStates();
     tapeRow(QStringLiteral("ZEILE"), recorded.row);
     if (recorded.enteredHandicap)
         m_timing->eZeit->setText(*recorded.enteredHandicap);
@@ -353,7 +355,24 @@ void TFormMain::mResetClick()
 
 void TFormMain::bEliminerenClick()
 {
-    const int row = m_grid->currentRow();
+    markFallen(stoppedRunRow());
+}
+
+void TFormMain::LauferElimineren1Click()
+{
+    markFallen(m_grid->currentRow());
+}
+
+int TFormMain::stoppedRunRow() const
+{
+    if (!m_stoppedRun || m_history.lastChange() != m_stoppedRun->change)
+        return -1;
+    // A heading click may have moved the row since.
+    return m_protocol.table().findRow(m_stoppedRun->cells);
+}
+
+void TFormMain::markFallen(int row)
+{
     if (row < 0)
         return;
     tapeRow(QStringLiteral("GESTUERZT"), row);
@@ -483,7 +502,7 @@ void TFormMain::updateCommandStates()
     m_commands.mStart->setEnabled(m_clock.canStart());
     m_commands.mStop->setEnabled(m_clock.canStop());
     m_commands.mReset->setEnabled(m_clock.canReset());
-    m_commands.mElimineren->setEnabled(m_clock.canMarkFallen());
+    m_commands.mElimineren->setEnabled(m_clock.canMarkFallen() && stoppedRunRow() >= 0);
     m_header->bCFG->setEnabled(m_clock.canConfigure());
     m_config->setEnabled(m_clock.canConfigure());
 }

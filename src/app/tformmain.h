@@ -57,7 +57,11 @@ public:
     void mStartClick(std::optional<std::uint32_t> tick = {});
     void mStopClick(std::optional<std::uint32_t> tick = {});
     void mResetClick();
+    // GESTÜRZT and F11: the runner just stopped is marked fallen, while his recorded run is the last
+    // change of the protocol.
     void bEliminerenClick();
+    // The context menu's "Läufer gestürzt": the current row is marked fallen.
+    void LauferElimineren1Click();
     void Zeileentfernen1Click();
     void SortGrid1DblClick();
     void UpdateProtocolCommands();
@@ -119,8 +123,11 @@ private:
     QStringList runnerFields() const;
     // Undo and redo of the protocol's changes (tformmainundo.cpp).
     void connectUndo();
-    // The protocol is about to change: it goes on the undo list as it is now.
-    void protocolChanging();
+    // The protocol is about to change: it goes on the undo list as it is now. Returns the change's serial.
+    std::uint64_t protocolChanging();
+    // The row of the runner just stopped, while his recorded run is the last change; else -1.
+    int stoppedRunRow() const;
+    void markFallen(int row);
     void undoClick(bool redo);
     // Who gives the clock command in hand, for its tape line: "Taste" or a barrier's port, until the
     // guard ends; the countdown's own start has none.
@@ -162,4 +169,11 @@ private:
     bool m_byBarrier = false;
     QString m_bootId;
     ProtocolHistory m_history{m_protocol.table()};
+    // The run STOPP recorded last: its change on the undo list and its row's cells.
+    struct StoppedRun
+    {
+        std::uint64_t change;
+        ProtocolTable::Row cells;
+    };
+    std::optional<StoppedRun> m_stoppedRun;
 };

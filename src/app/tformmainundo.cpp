@@ -20,14 +20,17 @@ void TFormMain::connectUndo()
     connect(&m_protocol.table(), &ProtocolTable::cellEdited, this,
             [this](int row, int column, const QString& before, const QString&) {
                 m_history.cellEdited(row, column, before, m_grid->currentRow());
+                updateCommandStates();
             });
     connect(m_fileCommands, &ProtocolFileCommands::aboutToClear, this, &TFormMain::protocolChanging);
     connect(m_fileCommands, &ProtocolFileCommands::protocolRead, this, &TFormMain::protocolChanging);
 }
 
-void TFormMain::protocolChanging()
+std::uint64_t TFormMain::protocolChanging()
 {
-    m_history.changing(m_grid->currentRow());
+    const std::uint64_t change = m_history.changing(m_grid->currentRow());
+    updateCommandStates();
+    return change;
 }
 
 void TFormMain::undoClick(bool redo)
@@ -49,4 +52,5 @@ void TFormMain::undoClick(bool redo)
     m_grid->selectRow(restored->currentRow);
     m_fileCommands->saveBackup();
     UpdateProtocolCommands();
+    updateCommandStates();
 }

@@ -113,6 +113,12 @@ int ProtocolTable::findRow(int column, const QString& text) const
     return -1;
 }
 
+int ProtocolTable::findRow(const Row& cells) const
+{
+    const auto found = std::find(m_rows.begin(), m_rows.end(), cells);
+    return found == m_rows.end() ? -1 : static_cast<int>(found - m_rows.begin());
+}
+
 bool ProtocolTable::isRowEmpty(int row) const
 {
     const Row& cells = m_rows[row];

@@ -36,6 +36,8 @@ public:
 
     // The first data row whose column equals text exactly; -1 if none.
     int findRow(int column, const QString& text) const;
+    // The first data row with exactly these cells; -1 if none.
+    int findRow(const Row& cells) const;
     // Fills the last row if it is wholly empty, else appends; returns the row written.
     int addRow(const Row& cells);
     // Removes a data row; the only data row is emptied instead.

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLocale>
 #include <QToolButton>
 
@@ -182,6 +183,40 @@ private Q_SLOTS:
         QCOMPARE(m_app->table().rowCount(), 4);
         undo();
         QCOMPARE(m_app->table().rows(), three.rows);
+    }
+
+    // F11 marks the runner just stopped, and only while his recorded run is the last change: after Ctrl+Z
+    // it changes nothing (the row selected then is another runner's); after Ctrl+Y it is his again, also
+    // when a heading click has moved his row.
+    void fallOnlyForTheRunJustRecorded()
+    {
+        m_app->enterRunner(u"10"_s, u"Berta"_s, u"55"_s);
+        m_app->key(Qt::Key_F5);
+        m_app->ticks.advance(50000);
+        m_app->key(Qt::Key_F9);
+        QAction* fall = m_app->form->findChild<QAction*>(u"mElimineren"_s);
+        QVERIFY(fall->isEnabled());
+        undo();
+        const ProtocolHistory::Snapshot undone = snapshot();
+        QVERIFY(!fall->isEnabled());
+        QVERIFY(!m_app->button(u"bElimineren"_s)->isEnabled());
+        m_app->key(Qt::Key_F11);
+        QCOMPARE(snapshot(), undone);
+
+        shortcut(Qt::Key_Y);
+        QVERIFY(fall->isEnabled());
+        // A click on the heading "Läufer" sorts the rows by name; another row is selected.
+        QHeaderView* heading = grid()->horizontalHeader();
+        QTest::mouseClick(heading->viewport(), Qt::LeftButton, {},
+                          QPoint(heading->sectionViewportPosition(Laeufer) + 5, heading->height() / 2));
+        QCOMPARE(m_app->table().cell(0, Laeufer), u"Anna"_s);
+        grid()->selectRow(3);
+        m_app->key(Qt::Key_F11);
+        const int berta = m_app->table().findRow(Laeufer, u"Berta"_s);
+        QCOMPARE(m_app->table().cell(berta, Differenz), u"AUS"_s);
+        for (const QString& other : {u"Sepp"_s, u"Anna"_s, u"Toni"_s})
+            QVERIFY(m_app->table().cell(m_app->table().findRow(Laeufer, other), Differenz) != u"AUS"_s);
+        QVERIFY(!fall->isEnabled());
     }
 };
 
