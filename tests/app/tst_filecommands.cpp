@@ -113,7 +113,9 @@ private Q_SLOTS:
         QCOMPARE(app.dialogs.messages.size(), 1);
     }
 
-    void nowhereToWriteTheBackupIsReportedOnce()
+    // Reported once; the runs after the message live in memory only: the exit says so again and names the
+    // tape that keeps them.
+    void nowhereToWriteTheBackup()
     {
         SKIP_WITHOUT_IMMUTABLE_FILES(files().programDir);
         writeFile(besideProgram(), TwoRunners);
@@ -125,26 +127,13 @@ private Q_SLOTS:
         app.timeRun(u"12"_s, u"Zweiter"_s, u"45"_s, 46000);
         QCOMPARE(app.dialogs.messages.size(), 1);
         QVERIFY(app.dialogs.messages[0].contains(u"Sicherungsdatei"_s));
-    }
-
-    // The runs after the message live in memory only: the exit says so and names the tape that keeps them.
-    void backupWrittenNowhereAtExitNamesTheTape()
-    {
-        SKIP_WITHOUT_IMMUTABLE_FILES(files().programDir);
-        writeFile(besideProgram(), TwoRunners);
-        QDir().mkpath(files().userDataDir);
-        const ImmutablePath lockedFile(besideProgram());
-        const ImmutablePath lockedData(files().userDataDir);
-        FormDriver& app = start();
-        app.timeRun(u"11"_s, u"Erster"_s, u"45"_s, 44000);
-        QCOMPARE(app.dialogs.messages.size(), 1);
         QVERIFY(closeAnsweringYes());
         QCOMPARE(app.dialogs.messages.size(), 2);
         const QString tape = QDir(files().programDir).filePath(TimingTape::fileName(QDate::currentDate()));
         QVERIFY2(app.dialogs.messages[1].contains(u"beim Beenden"_s) &&
                      app.dialogs.messages[1].endsWith(tape),
                  qPrintable(app.dialogs.messages[1]));
-        QVERIFY(readFile(tape).contains("\tErster\t"));
+        QVERIFY(readFile(tape).contains("\tZweiter\t"));
     }
 
     // Every STOPP after the message tries again; once a place takes the backup, it holds every run.
