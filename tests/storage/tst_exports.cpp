@@ -122,7 +122,7 @@ QByteArray html(const ProtocolTable& table, int runCount, const QString& title)
     return buffer.data();
 }
 
-// The table rows of a page: its header cells and, per row, its data cells, cut where the Part's
+// The table rows of a page: its header cells and, per row, its data cells, cut where the page's
 // markup puts them.
 struct PageTable
 {
@@ -160,7 +160,7 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
     }
 
-    // Every line of the page, in the Part's order, with the names escaped.
+    // Every line of the page, in the page's order, with the names escaped.
     void htmlPageGolden_data()
     {
         QTest::addColumn<int>("runCount");
