@@ -63,6 +63,13 @@ bool StartNumberBox::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == view() && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // Enter with nothing highlighted (the typed number begins no entry) takes no runner: the typed
+        // number stays and the list closes.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !view()->currentIndex().isValid()) {
+            hidePopup();
+            return true;
+        }
         const bool editing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
                              key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
                              (!key->text().isEmpty() && key->text().front().isPrint());
@@ -97,8 +104,11 @@ void StartNumberBox::onTextEdited(const QString& text)
     if (!view()->isVisible())
         showPopup();
     const int match = findText(text, Qt::MatchStartsWith);
-    if (match < 0)
+    if (match < 0) {
+        // No entry begins so: none is highlighted, so Enter takes nobody.
+        view()->setCurrentIndex(QModelIndex());
         return;
+    }
     view()->setCurrentIndex(model()->index(match, modelColumn(), rootModelIndex()));
     // Deleting leaves the text as it is; typing on completes it, the completed part selected.
     if (!m_deleting) {

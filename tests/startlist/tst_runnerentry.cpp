@@ -248,6 +248,71 @@ private Q_SLOTS:
         QCOMPARE(fields().value(1), u"Berta"_s);
     }
 
+    // Typing a start number opens the list; the race keys and a press on START or STOPP act at once all the
+    // same, the list closing on the same key or click.
+    void raceCommandsActWhileTheListIsOpen_data()
+    {
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("keys") << false;
+        QTest::newRow("mouse presses") << true;
+    }
+    void raceCommandsActWhileTheListIsOpen()
+    {
+        QFETCH(bool, byMouse);
+        importList("7\tSepp\tLofer\t45\r\n8\tAnna\tUnken\t50\r\n12\tToni\tLofer\t40\r\n");
+        const auto typeIntoTheBox = [&] {
+            cbStartN()->setFocus();
+            cbStartN()->lineEdit()->selectAll();
+            QTest::keyClick(cbStartN()->lineEdit(), Qt::Key_1);
+            QVERIFY(cbStartN()->view()->isVisible());
+        };
+        const auto command = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& button) {
+            if (byMouse && !button.isEmpty())
+                QTest::mousePress(child<QWidget>(button), Qt::LeftButton);
+            else
+                QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+            QVERIFY(!cbStartN()->view()->isVisible());
+        };
+        RaceClock& clock = app().form->raceClock();
+        typeIntoTheBox();
+        const std::uint32_t start = app().ticks.now();
+        command(Qt::Key_F5, {}, u"bSTART"_s);
+        QCOMPARE(clock.state(), ClockState::Running);
+        QCOMPARE(clock.StartTick(), start);
+        app().ticks.advance(41230);
+        typeIntoTheBox();
+        command(Qt::Key_F9, {}, u"bSTOP"_s);
+        QCOMPARE(clock.state(), ClockState::Stopped);
+        QCOMPARE(clock.runTime(), 41230);
+        QCOMPARE(app().table().cell(0, Lauf1), u"41,23"_s);
+        typeIntoTheBox();
+        command(Qt::Key_0, Qt::AltModifier, QString());
+        QCOMPARE(clock.state(), ClockState::Ready);
+    }
+
+    // Enter takes a runner only when the typed number begins an entry; otherwise the number stays, the
+    // list closes and the fields keep their runner.
+    void enterOnANumberOfNoEntryTakesNobody_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("longer than an entry") << u"77777"_s;
+        QTest::newRow("beginning no entry") << u"9"_s;
+    }
+    void enterOnANumberOfNoEntryTakesNobody()
+    {
+        QFETCH(QString, typed);
+        importList("1\tSepp\tLofer\t45\r\n7777\tAnna\tUnken\t50\r\n");
+        cbStartN()->setFocus();
+        cbStartN()->lineEdit()->selectAll();
+        QTest::keyClicks(cbStartN()->lineEdit(), typed);
+        QAbstractItemView* view = cbStartN()->view();
+        QVERIFY(view->isVisible());
+        QTest::keyClick(view, Qt::Key_Return);
+        QVERIFY(!view->isVisible());
+        QCOMPARE(fields(), (QStringList{typed, u"Sepp"_s, u"Lofer"_s, u"45,00"_s}));
+        QCOMPARE(label(), u"1 von 2"_s);
+    }
+
     // Choosing a runner with a first run highlights his row.
     void protocolRowOfTheChosenRunnerSelected()
     {
