@@ -39,7 +39,8 @@ TCfgDialog::TCfgDialog(std::uint32_t availablePorts, const LinePorts& ports, QWi
 {
     setObjectName(QStringLiteral("Cfg"));
     setWindowTitle(QStringLiteral("Einstellungen"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    // Above the audience windows, which stay on top of the main window.
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(DialogWidth, 222);
     fillBackground(this, RaceColours::SkyBlue);
     setFont(arialFont(12));

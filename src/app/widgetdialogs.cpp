@@ -8,6 +8,18 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 
+namespace {
+
+// Every dialog comes up above the audience windows, which stay on top of the main window: a modal
+// dialog beneath one would block the race keys unseen.
+int execAboveAudienceWindows(QDialog& dialog)
+{
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return dialog.exec();
+}
+
+} // namespace
+
 WidgetDialogs::WidgetDialogs(QWidget* mainWindow)
     : m_mainWindow(mainWindow)
     , m_yesNo(new TFDlgYesNo(mainWindow))
@@ -35,7 +47,7 @@ std::optional<OperatorDialogs::SaveChoice> WidgetDialogs::askSaveFile(const QStr
         dialog.setDefaultSuffix(FileKinds::extension(static_cast<int>(kindFilters.indexOf(filter)) + 1));
     });
     dialog.selectFile(fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (execAboveAudienceWindows(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return SaveChoice{dialog.selectedFiles().front(),
                       static_cast<int>(kindFilters.indexOf(dialog.selectedNameFilter())) + 1};
@@ -48,7 +60,7 @@ std::optional<QString> WidgetDialogs::askOpenFile(const QString& folder, const Q
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (execAboveAudienceWindows(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().front();
 }
@@ -68,11 +80,11 @@ void WidgetDialogs::showMessage(QMessageBox::Icon icon, const QString& text)
     // Messages carry paths and names from outside: never read as markup.
     QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok, m_mainWindow);
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    execAboveAudienceWindows(box);
 }
 
 bool WidgetDialogs::askPrinter(QPrinter& printer)
 {
     QPrintDialog dialog(&printer, m_mainWindow);
-    return dialog.exec() == QDialog::Accepted;
+    return execAboveAudienceWindows(dialog) == QDialog::Accepted;
 }

@@ -2,6 +2,7 @@
 // platform. Run twice by ctest: on the default single screen, and on two screens for the twoMonitors…
 // cases.
 #include "app/tcfgdialog.h"
+#include "app/widgetdialogs.h"
 #include "display/audiencedisplays.h"
 #include "display/tformmonitor1.h"
 #include "display/tformmonitor2.h"
@@ -664,6 +665,54 @@ private Q_SLOTS:
         activate(three);
         QTest::keyClick(three, Qt::Key_Escape);
         QVERIFY(!three->isVisible());
+    }
+
+    // With one monitor and audience window 1 over the main window, every dialog comes up above it (the
+    // audience windows stay on top) and has the focus; once it is closed, F5 starts a run.
+    void dialogsComeUpAboveTheAudienceWindow_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        for (const QString& dialog : {u"Einstellungen"_s, u"message"_s, u"question"_s, u"open"_s, u"save"_s})
+            QTest::newRow(qPrintable(dialog)) << dialog;
+    }
+    void dialogsComeUpAboveTheAudienceWindow()
+    {
+        QFETCH(QString, dialog);
+        start({});
+        m_driver->key(Qt::Key_1, Qt::AltModifier);
+        TFormMonitor1* audience = m_driver->form->displays().window1();
+        QVERIFY(audience->isVisible());
+        QVERIFY(audience->windowFlags() & Qt::WindowStaysOnTopHint);
+        activate(audience);
+
+        bool onTop = false;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            answer.stop();
+            onTop = (modal->windowFlags() & Qt::WindowStaysOnTopHint) &&
+                    QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; });
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+        answer.start(0);
+        WidgetDialogs dialogs(m_driver->form.get());
+        if (dialog == u"Einstellungen")
+            QTest::keyClick(audience, Qt::Key_E, Qt::AltModifier);
+        else if (dialog == u"message")
+            dialogs.showError(u"Das Zeitband kann nicht geschrieben werden."_s);
+        else if (dialog == u"question")
+            dialogs.askYesNo(u"Beenden?"_s);
+        else if (dialog == u"open")
+            dialogs.askOpenFile(m_program->files().programDir, u"Textdatei (*.txt)"_s, QString());
+        else
+            dialogs.askSaveFile(m_program->files().programDir, u"liste"_s, {u"Textdatei (*.txt)"_s}, 1);
+        QVERIFY(onTop);
+
+        activate(audience);
+        QTest::keyClick(audience, Qt::Key_F5);
+        QCOMPARE(form().raceClock().state(), ClockState::Running);
     }
 };
 
