@@ -154,8 +154,12 @@ void StartNumberBox::paintEvent(QPaintEvent* /*event*/)
     QStylePainter painter(this);
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    if (m_plain)
+    if (m_plain) {
         option.subControls &= ~QStyle::SC_ComboBoxArrow;
+        // The style keeps painted boxes by their state and active parts, not by the parts drawn: a box
+        // without the button must not stand in for one with it once the list is loaded.
+        option.activeSubControls |= QStyle::SC_ComboBoxEditField;
+    }
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPixmapCache>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -311,6 +312,17 @@ private Q_SLOTS:
         QVERIFY(!view->isVisible());
         QCOMPARE(fields(), (QStringList{typed, u"Sepp"_s, u"Lofer"_s, u"45,00"_s}));
         QCOMPARE(label(), u"1 von 2"_s);
+    }
+
+    // After an import the drop-down's button shows at once, whatever the box showed before (the style keeps
+    // painted boxes by their state, not by their parts).
+    void arrowShowsAfterTheImport()
+    {
+        cbStartN()->grab(); // painted plain, as before any import
+        importList("7\tSepp\tLofer\t45\r\n");
+        const QImage shown = cbStartN()->grab().toImage();
+        QPixmapCache::clear();
+        QCOMPARE(shown, cbStartN()->grab().toImage());
     }
 
     // Choosing a runner with a first run highlights his row.
