@@ -34,7 +34,8 @@ bool HandicapFilter::eventFilter(QObject* watched, QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     // Keys that type no character (arrows, Home, Delete) and the focus keys pass.
     if (key->text().isEmpty() || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Tab ||
-        key->key() == Qt::Key_Backtab)
+        key->key() == Qt::Key_Backtab || key->matches(QKeySequence::SelectAll) ||
+        key->matches(QKeySequence::Copy))
         return false;
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         eZeitExit();
@@ -49,5 +50,16 @@ bool HandicapFilter::eZeitKeyPress(const QString& typed)
     if (typed == separator)
         return m_eZeit->text().contains(separator);
     const bool digit = typed.size() == 1 && typed[0] >= u'0' && typed[0] <= u'9';
-    return !(digit || typed == u"\b");
+    if (typed == u"\b")
+        return false;
+    return !digit || decimalsAfterTyping(typed) > MaxDecimals;
+}
+
+qsizetype HandicapFilter::decimalsAfterTyping(const QString& typed) const
+{
+    QString text = m_eZeit->text();
+    const int start = m_eZeit->hasSelectedText() ? m_eZeit->selectionStart() : m_eZeit->cursorPosition();
+    text.replace(start, m_eZeit->selectedText().size(), typed);
+    const qsizetype separator = text.indexOf(QLocale().decimalPoint());
+    return separator < 0 ? 0 : text.size() - separator - 1;
 }

@@ -4,8 +4,9 @@
 
 class QLineEdit;
 
-// The handicap field's rules: only digits, one decimal separator of the user's locale and Backspace
-// may be typed; Enter and leaving the field bring the text into its normal form ("12,5" gives "12,50").
+// The handicap field's rules: only digits (at most two decimals), one decimal separator of the user's
+// locale and Backspace may be typed, Ctrl+A and Ctrl+C work; Enter and leaving the field bring the text into
+// its normal form ("12,5" gives "12,50").
 class HandicapFilter : public QObject
 {
     Q_OBJECT
@@ -21,6 +22,10 @@ protected:
 private:
     // True when the typed text is dropped.
     bool eZeitKeyPress(const QString& typed);
+    // The decimals the field would hold with typed put in at the cursor.
+    qsizetype decimalsAfterTyping(const QString& typed) const;
+
+    static constexpr qsizetype MaxDecimals = 2;
 
     QLineEdit* m_eZeit;
 };

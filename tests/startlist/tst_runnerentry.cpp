@@ -325,6 +325,22 @@ private Q_SLOTS:
         QCOMPARE(shown, cbStartN()->grab().toImage());
     }
 
+    // The handicap field: Ctrl+A selects all; at most two decimals can be typed.
+    void handicapFieldSelectsAllAndTakesTwoDecimals()
+    {
+        QLineEdit* handicap = edit(u"eZeit"_s);
+        handicap->setFocus();
+        QTest::keyClicks(handicap, u"12,345"_s);
+        QCOMPARE(handicap->text(), u"12,34"_s);
+        handicap->setCursorPosition(1);
+        QTest::keyClick(handicap, Qt::Key_9);
+        QCOMPARE(handicap->text(), u"192,34"_s);
+        QTest::keyClick(handicap, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(handicap->selectedText(), u"192,34"_s);
+        QTest::keyClicks(handicap, u"7,5"_s);
+        QCOMPARE(handicap->text(), u"7,5"_s);
+    }
+
     // Choosing a runner with a first run highlights his row.
     void protocolRowOfTheChosenRunnerSelected()
     {
