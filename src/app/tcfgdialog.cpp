@@ -4,6 +4,7 @@
 #include "settings/monitorentries.h"
 #include "timing/raceclock.h"
 #include "timing/racecolours.h"
+#include "ui/elidingcombobox.h"
 #include "ui/widgetstyle.h"
 
 #include <QAbstractItemView>
@@ -39,8 +40,10 @@ TCfgDialog::TCfgDialog(std::uint32_t availablePorts, const LinePorts& ports, QWi
 {
     setObjectName(QStringLiteral("Cfg"));
     setWindowTitle(QStringLiteral("Einstellungen"));
-    // Above the audience windows, which stay on top of the main window.
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    // Above the audience windows, which stay on top of the main window; a title and a close button, no
+    // minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(DialogWidth, 222);
     fillBackground(this, RaceColours::SkyBlue);
     setFont(arialFont(12));
@@ -94,7 +97,7 @@ QLabel* TCfgDialog::addCaption(const QString& name, const QString& text, int y)
 
 QComboBox* TCfgDialog::addList(const QString& name, const QStringList& entries, int y)
 {
-    auto* list = new QComboBox(this);
+    auto* list = new ElidingComboBox(this);
     list->setObjectName(name);
     list->addItems(entries);
     list->setGeometry(ControlLeft, y, ControlWidth, RowHeight);

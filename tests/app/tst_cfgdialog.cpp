@@ -12,6 +12,7 @@
 #include "temporaryprogram.h"
 #include "timing/led.h"
 #include "timing/racecolours.h"
+#include "ui/elidingcombobox.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -713,6 +715,43 @@ private Q_SLOTS:
         activate(audience);
         QTest::keyClick(audience, Qt::Key_F5);
         QCOMPARE(form().raceClock().state(), ClockState::Running);
+    }
+
+    // The closed lists show their entry whole where it fits, else cut in the middle with the whole entry as
+    // tool tip; the frame offers neither minimise nor maximise.
+    void closedListsShowTheirWholeEntry()
+    {
+        start({1, 3});
+        QStringList shown;
+        QVERIFY(configure(
+            [&](TCfgDialog& dialog) {
+                QVERIFY(dialog.windowFlags().testFlag(Qt::CustomizeWindowHint));
+                QVERIFY(
+                    !(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+                select(u"cbPort"_s, u"COM1+COM3"_s)(dialog);
+                for (const QString& name : {u"cbPort"_s, u"cbMonitor"_s}) {
+                    auto* box = qobject_cast<ElidingComboBox*>(control<QComboBox>(dialog, name));
+                    QVERIFY(box);
+                    const QString whole = box->currentText();
+                    QVERIFY(!whole.isEmpty());
+                    QStyleOptionComboBox option;
+                    option.initFrom(box);
+                    option.editable = box->isEditable();
+                    const int field =
+                        box->style()
+                            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
+                            .width();
+                    QVERIFY2(box->fontMetrics().horizontalAdvance(box->shownText()) <= field,
+                             qPrintable(box->shownText()));
+                    if (box->shownText() != whole) {
+                        QVERIFY2(box->shownText().contains(QChar(0x2026)), qPrintable(box->shownText()));
+                        QCOMPARE(box->toolTip(), whole);
+                    }
+                    shown += box->shownText();
+                }
+            },
+            pressEscape));
+        QCOMPARE(shown.size(), 2);
     }
 };
 
