@@ -93,8 +93,10 @@ void BarrierPorts::applyChoice(const PortChoice& choice, int alg, bool changed)
     if (choice.startPort == 0)
         return;
     m_barriers.setAlg(alg);
-    if (changed) {
-        open(LightBarriers::StartBarrier);
-        open(LightBarriers::StopBarrier);
+    // The same choice again opens a port that could not be opened before (it was busy); an open port
+    // is left alone.
+    for (int tag : {LightBarriers::StartBarrier, LightBarriers::StopBarrier}) {
+        if (changed || !isOpen(tag))
+            open(tag);
     }
 }

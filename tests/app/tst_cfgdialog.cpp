@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <cerrno>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -715,6 +716,28 @@ private Q_SLOTS:
         activate(audience);
         QTest::keyClick(audience, Qt::Key_F5);
         QCOMPARE(form().raceClock().state(), ClockState::Running);
+    }
+
+    // After "belegt" the remedy works: the port freed, the same entry chosen again and "OK" opens it; an
+    // open port is not disturbed.
+    void busyPortOpensWhenChosenAgain()
+    {
+        FormDriver& app = start({5, 7});
+        app.ports.refusals = {{5, EBUSY}};
+        QVERIFY(configure(select(u"cbPort"_s, u"COM5"_s)));
+        QCOMPARE(port(LightBarriers::StartBarrier), 5);
+        QVERIFY(!ledShown(u"Led1"_s));
+        QCOMPARE(app.dialogs.messages.size(), 1);
+        QVERIFY2(app.dialogs.messages[0].contains(u"belegt"_s), qPrintable(app.dialogs.messages[0]));
+
+        app.ports.refusals.clear();
+        QVERIFY(configure([](TCfgDialog&) {}));
+        QCOMPARE(m_shown->port, u"COM5"_s);
+        QVERIFY(ledShown(u"Led1"_s));
+        FakeLinePort* opened = app.ports.openPort(5);
+        QVERIFY(opened);
+        QVERIFY(configure([](TCfgDialog&) {}));
+        QCOMPARE(app.ports.openPort(5), opened);
     }
 
     // The closed lists show their entry whole where it fits, else cut in the middle with the whole entry as
