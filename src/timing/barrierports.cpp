@@ -6,6 +6,8 @@
 #include "portrefusal.h"
 #include "settings/portchoice.h"
 
+#include <QFileInfo>
+
 BarrierPorts::BarrierPorts(LinePorts& ports, LightBarriers& barriers, QObject* parent)
     : QObject(parent)
     , m_ports(ports)
@@ -30,12 +32,19 @@ bool BarrierPorts::isOpen(int tag) const
     return m_open[tag == LightBarriers::StopBarrier ? 1 : 0] != nullptr;
 }
 
-bool BarrierPorts::open(int tag)
+bool BarrierPorts::open(int tag, bool tellSameDevice)
 {
     close(tag);
     const int number = m_barriers.portNumber(tag);
     if (number == 0)
         return false;
+    // Our own two barriers on one device: no other program holds it.
+    if (tag == LightBarriers::StopBarrier && onTheStartDevice(number)) {
+        if (tellSameDevice)
+            Q_EMIT portRefused(PortRefusal::sameDevice(m_barriers.portNumber(LightBarriers::StartBarrier),
+                                                       number, m_ports.device(number)));
+        return false;
+    }
     QString error;
     std::unique_ptr<LinePort> port = m_ports.open(number, error);
     if (!port) {
@@ -51,6 +60,19 @@ bool BarrierPorts::open(int tag)
     slot(tag) = std::move(port);
     Q_EMIT ComPortOpen(tag);
     return true;
+}
+
+bool BarrierPorts::onTheStartDevice(int stopNumber) const
+{
+    const int startNumber = m_barriers.portNumber(LightBarriers::StartBarrier);
+    if (startNumber == 0)
+        return false;
+    const auto canonical = [this](int number) {
+        const QString device = m_ports.device(number);
+        const QString resolved = QFileInfo(device).canonicalFilePath(); // by-id names are links
+        return resolved.isEmpty() ? device : resolved;
+    };
+    return startNumber == stopNumber || canonical(startNumber) == canonical(stopNumber);
 }
 
 void BarrierPorts::reportRefusal(int number, const QString& error)
@@ -77,7 +99,7 @@ void BarrierPorts::close(int tag)
 void BarrierPorts::openConfigured()
 {
     for (int tag : {LightBarriers::StartBarrier, LightBarriers::StopBarrier}) {
-        if (m_barriers.portNumber(tag) != 0 && !open(tag))
+        if (m_barriers.portNumber(tag) != 0 && !open(tag, false))
             m_barriers.setPortNumber(tag, 0);
     }
 }

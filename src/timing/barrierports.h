@@ -23,8 +23,9 @@ public:
     void probe();
     std::uint32_t AvailablePorts() const { return m_availablePorts; }
 
-    // Opens the barrier's configured port; false (and closed) when there is none or it fails.
-    bool open(int tag);
+    // Opens the barrier's configured port; false (and closed) when there is none or it fails. A stop
+    // barrier on the start barrier's device is not opened: told when asked to, silent at start-up.
+    bool open(int tag, bool tellSameDevice = true);
     void close(int tag);
     bool isOpen(int tag) const;
     // Start-up: port 1, then port 2; a port that fails to open gets the number 0.
@@ -43,6 +44,8 @@ Q_SIGNALS:
 private:
     std::unique_ptr<LinePort>& slot(int tag);
     void reportRefusal(int number, const QString& error);
+    // Whether the stop barrier's port names the device the start barrier's port names.
+    bool onTheStartDevice(int stopNumber) const;
 
     LinePorts& m_ports;
     LightBarriers& m_barriers;

@@ -40,3 +40,13 @@ QString PortRefusal::message(Kind kind, int number, const QString& device, const
     }
     return {};
 }
+
+QString PortRefusal::sameDevice(int startNumber, int stopNumber, const QString& device)
+{
+    return QStringLiteral("Beide Lichtschranken nennen dasselbe Gerät: COM%1 und COM%2 sind %3.\n\n"
+                          "Die Stopp-Lichtschranke bleibt aus. Abhilfe: unter „Einstellungen“ zwei "
+                          "verschiedene Schnittstellen wählen.")
+        .arg(startNumber)
+        .arg(stopNumber)
+        .arg(device);
+}

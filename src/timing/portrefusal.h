@@ -17,4 +17,6 @@ struct PortRefusal
     static Kind of(const QString& openError);
     // The German message naming the port, its device and the remedy; group is the device's owner.
     static QString message(Kind kind, int number, const QString& device, const QString& group);
+    // Both barriers' ports name one device: the stop barrier stays off.
+    static QString sameDevice(int startNumber, int stopNumber, const QString& device);
 };

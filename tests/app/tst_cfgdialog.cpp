@@ -740,6 +740,38 @@ private Q_SLOTS:
         QCOMPARE(app.ports.openPort(5), opened);
     }
 
+    // Two port numbers that name one device are our own conflict, not another program's: the dialog says
+    // so, start-up stays silent; the stop barrier stays off, the start barrier works.
+    void bothBarriersOnOneDevice()
+    {
+        const QString device = m_program->path(u"ttyUSB-both"_s);
+        QFile(device).open(QIODevice::WriteOnly);
+        FormDriver& app = start({5, 7});
+        app.ports.devices.setDevice(5, device);
+        app.ports.devices.setDevice(7, device);
+        QVERIFY(configure(select(u"cbPort"_s, u"COM5+COM7"_s)));
+        QVERIFY(app.ports.openPort(5));
+        QVERIFY(!app.ports.openPort(7));
+        QTRY_COMPARE(app.dialogs.messages.size(), 1);
+        QVERIFY2(app.dialogs.messages[0].contains(u"dasselbe Gerät"_s) &&
+                     app.dialogs.messages[0].contains(device) &&
+                     !app.dialogs.messages[0].contains(u"belegt"_s),
+                 qPrintable(app.dialogs.messages[0]));
+
+        m_driver.reset();
+        m_driver = std::make_unique<FormDriver>();
+        m_driver->ports.present = {5, 7};
+        m_driver->ports.devices.setDevice(5, device);
+        m_driver->ports.devices.setDevice(7, device);
+        m_program->writeSettings("Port1=5\nPort2=7\nAlg=0\n");
+        m_driver->start(m_program->files());
+        QTest::qWait(20);
+        QCOMPARE(m_driver->dialogs.messages, QStringList{});
+        QCOMPARE(port(LightBarriers::StartBarrier), 5);
+        QCOMPARE(port(LightBarriers::StopBarrier), 0);
+        QVERIFY(m_driver->ports.openPort(5));
+    }
+
     // The closed lists show their entry whole where it fits, else cut in the middle with the whole entry as
     // tool tip; the frame offers neither minimise nor maximise.
     void closedListsShowTheirWholeEntry()
