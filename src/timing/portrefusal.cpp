@@ -1,5 +1,6 @@
 #include "portrefusal.h"
 
+#include <QFileInfo>
 #include <cerrno>
 
 PortRefusal::Kind PortRefusal::of(const QString& openError)
@@ -22,14 +23,18 @@ QString PortRefusal::message(Kind kind, int number, const QString& device, const
 {
     const QString port = QStringLiteral("COM%1 (%2)").arg(number).arg(device);
     switch (kind) {
-    case Kind::NoRight: {
-        const QString owner = group.isEmpty() ? QStringLiteral("dialout") : group;
+    case Kind::NoRight:
+        if (group.isEmpty())
+            return QStringLiteral("Die Lichtschranke an ") + port +
+                   QStringLiteral(" kann nicht geöffnet werden: die Rechte des Geräts verbieten es.\n\n"
+                                  "Gerät: ") +
+                   device + QStringLiteral(", Besitzer: ") + QFileInfo(device).owner() +
+                   QStringLiteral(". Abhilfe: die Rechte des Geräts vom Systemverwalter ändern lassen.");
         return QStringLiteral("Die Lichtschranke an ") + port +
                QStringLiteral(" kann nicht geöffnet werden: keine Berechtigung für das Gerät.\n\n"
                               "Abhilfe: den Benutzer in die Gruppe „") +
-               owner + QStringLiteral("“ aufnehmen (sudo adduser $USER ") + owner +
+               group + QStringLiteral("“ aufnehmen (sudo adduser $USER ") + group +
                QStringLiteral(") und sich danach neu anmelden.");
-    }
     case Kind::Busy:
         return QStringLiteral("Die Lichtschranke an ") + port +
                QStringLiteral(" kann nicht geöffnet werden: das Gerät ist belegt.\n\n"

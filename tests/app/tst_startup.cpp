@@ -27,6 +27,8 @@
 #include <QUrl>
 #include <cerrno>
 #include <csignal>
+#include <grp.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace ProtocolColumn;
@@ -398,23 +400,36 @@ private Q_SLOTS:
     }
 
     // A port the operator can mend (no right to the device, another program holding it) is told once
-    // per device and kind, naming the device and the remedy; other failures stay silent.
+    // per device and kind, naming the device and the remedy; other failures stay silent. A group is named
+    // only where its members may read and write the device, root's never.
     void portRefusalsToldOncePerDeviceAndKind_data()
     {
         QTest::addColumn<int>("error");
+        QTest::addColumn<QByteArray>("deviceGroup");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("EACCES") << EACCES
-                                << QStringList{u"keine Berechtigung"_s, u"Gruppe „"_s, u"neu anmelden"_s};
-        QTest::newRow("EBUSY") << EBUSY << QStringList{u"belegt"_s, u"Programm beenden"_s};
-        QTest::newRow("EAGAIN") << EAGAIN << QStringList{u"belegt"_s};
-        QTest::newRow("EIO: silent") << EIO << QStringList{};
+        QTest::newRow("EACCES") << EACCES << QByteArray("dialout")
+                                << QStringList{u"keine Berechtigung"_s, u"Gruppe „dialout“"_s,
+                                               u"sudo adduser $USER dialout"_s, u"neu anmelden"_s};
+        QTest::newRow("EACCES, root's group")
+            << EACCES << QByteArray("root")
+            << QStringList{u"die Rechte des Geräts verbieten es"_s, u"Besitzer: root"_s};
+        QTest::newRow("EBUSY") << EBUSY << QByteArray("dialout")
+                               << QStringList{u"belegt"_s, u"Programm beenden"_s};
+        QTest::newRow("EAGAIN") << EAGAIN << QByteArray("dialout") << QStringList{u"belegt"_s};
+        QTest::newRow("EIO: silent") << EIO << QByteArray("dialout") << QStringList{};
     }
     void portRefusalsToldOncePerDeviceAndKind()
     {
         QFETCH(int, error);
+        QFETCH(QByteArray, deviceGroup);
         QFETCH(QStringList, expected);
         const QString device = m_program->path(u"ttyUSB-barrier"_s);
         writeFile(device, {});
+        const group* owner = ::getgrnam(deviceGroup.constData());
+        if (!owner || ::chown(QFile::encodeName(device).constData(), uid_t(-1), owner->gr_gid) != 0)
+            QSKIP("the device's group can't be set here (it takes root)");
+        QFile::setPermissions(device,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
         m_program->writeSettings("Port1=5\nPort2=0\nAlg=0\n");
         m_driver = std::make_unique<FormDriver>();
         m_driver->ports.present = {5};
@@ -436,8 +451,8 @@ private Q_SLOTS:
         QVERIFY2(message.contains(u"COM5 ("_s + device + u')'), qPrintable(message));
         for (const QString& part : expected)
             QVERIFY2(message.contains(part), qPrintable(message));
-        if (error == EACCES)
-            QVERIFY2(message.contains(u"Gruppe „"_s + QFileInfo(device).group() + u'“'), qPrintable(message));
+        if (deviceGroup == "root")
+            QVERIFY2(!message.contains(u"Gruppe"_s), qPrintable(message));
 
         // The other kind on the same device is told too.
         app.ports.refusals = {{5, error == EACCES ? EBUSY : EACCES}};
