@@ -311,8 +311,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("message");
         QTest::newRow("empty file") << QByteArray() << u"Die Startliste enthält keine Läufer."_s;
-        QTest::newRow("empty first line")
-            << QByteArray("\r\n9\tToni\r\n") << u"Die Startliste enthält keine Läufer."_s;
+        QTest::newRow("nothing but blank lines")
+            << QByteArray("\r\n\t\t\t\r\n  \r\n") << u"Die Startliste enthält keine Läufer."_s;
         QTest::newRow("can't be opened") << QByteArray() << QString();
     }
     void listsThatLeaveEverythingAsItWas()

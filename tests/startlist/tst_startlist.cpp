@@ -100,6 +100,25 @@ private Q_SLOTS:
         QTest::newRow("a first runner from the club Nr. 1 Ski is no header")
             << QByteArray("1\tHans\tNr. 1 Ski\t40\r\n") << QStringList{}
             << QList<QStringList>{{u"1"_s, u"Hans"_s, u"Nr. 1 Ski"_s, u"40,00"_s}};
+        QTest::newRow("header line with headings that only hold the header texts")
+            << QByteArray("Start-Nr.\tL\xE4ufername\tVerein\tVorgabe\r\n7\tSepp\tLofer\t45,5\r\n")
+            << QStringList{u"Start-Nr."_s, u"Läufername"_s, u"Verein"_s, u"Vorgabe"_s}
+            << QList<QStringList>{sepp};
+        QTest::newRow("header line with Name, Vorname")
+            << QByteArray("Startnummer\tName, Vorname\tVerein\tVorgabe\r\n7\tSepp\tLofer\t45,5\r\n")
+            << QStringList{u"Startnummer"_s, u"Name, Vorname"_s, u"Verein"_s, u"Vorgabe"_s}
+            << QList<QStringList>{sepp};
+        QTest::newRow("a first runner Namensberger with a start number is no header")
+            << QByteArray("1\tKarl Namensberger\tLofer\t45\r\n7\tSepp\tLofer\t45,5\r\n") << QStringList{}
+            << QList<QStringList>{{u"1"_s, u"Karl Namensberger"_s, u"Lofer"_s, u"45,00"_s}, sepp};
+        QTest::newRow("a first runner without start number but with a handicap is no header")
+            << QByteArray("-\tHans\tNr. 1 Ski\t40\r\n") << QStringList{}
+            << QList<QStringList>{{u"-"_s, u"Hans"_s, u"Nr. 1 Ski"_s, u"40,00"_s}};
+        QTest::newRow("blank lines before the header line and the first runner")
+            << QByteArray("\t\t\t\r\n\r\n  \r\nNr.\tName\r\n\t\t\t\r\n7\tSepp\tLofer\t45,5\r\n")
+            << QStringList{u"Nr."_s, u"Name"_s, {}, {}} << QList<QStringList>{sepp};
+        QTest::newRow("empty first row of a spreadsheet")
+            << QByteArray("\t\t\t\r\n7\tSepp\tLofer\t45,5\r\n") << QStringList{} << QList<QStringList>{sepp};
         QTest::newRow("blank lines dropped, also blanks and control characters")
             << QByteArray(
                    "7\tSepp\tLofer\t45,5\r\n\r\n  \t \r\n\x1A\r\n8\tAnna Gr\xF6\xDFl\tUnken\t50\r\n\r\n")
@@ -144,8 +163,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("file");
         QTest::newRow("empty file") << QByteArray();
-        QTest::newRow("empty first line") << QByteArray("\r\n7\tSepp\r\n");
-        QTest::newRow("first line of blanks") << QByteArray("  \t\r\n7\tSepp\r\n");
+        QTest::newRow("nothing but blank lines") << QByteArray("\r\n\t\t\t\r\n  \t\r\n");
         QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF");
     }
     void noFirstLine()
