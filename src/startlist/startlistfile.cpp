@@ -2,6 +2,7 @@
 
 #include "fieldrule.h"
 #include "protocol/racetime.h"
+#include "spreadsheetlines.h"
 #include "storage/protocolfile.h"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ StartListFile StartListFile::read(QIODevice& device, const QString& placeHeading
         file.outcome = Outcome::TooManyLines;
         return file;
     }
-    QStringList lines = *read;
+    QStringList lines = SpreadsheetLines::unquoted(*read);
     lines.removeIf([](const QString& line) { return isBlankLine(line); });
     if (lines.isEmpty()) {
         file.outcome = Outcome::NoFirstLine;

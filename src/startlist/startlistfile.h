@@ -5,7 +5,7 @@
 class QIODevice;
 
 // A start list file as read: TAB-separated lines of start number, name, club and handicap as a
-// spreadsheet saves them, blank lines left out wherever they stand. The first
+// spreadsheet saves them (quoted cells made plain), blank lines left out wherever they stand. The first
 // line that is not blank is a header line when a field holds "Nr.", "Läufer:" or "Name" and neither its
 // first field reads as a start number nor its fourth as a handicap; a saved protocol file (first field
 // the place heading) always starts with one, drops its place column and is read by position, since it

@@ -119,6 +119,20 @@ private Q_SLOTS:
             << QStringList{u"Nr."_s, u"Name"_s, {}, {}} << QList<QStringList>{sepp};
         QTest::newRow("empty first row of a spreadsheet")
             << QByteArray("\t\t\t\r\n7\tSepp\tLofer\t45,5\r\n") << QStringList{} << QList<QStringList>{sepp};
+        QTest::newRow("quoted fields lose their quotes, doubled quotes are one")
+            << QByteArray("\"7\"\t\"Sepp \"\"Blitz\"\" Huber\"\t\"Lofer\"\t\"45,5\"\r\n") << QStringList{}
+            << QList<QStringList>{{u"7"_s, u"Sepp \"Blitz\" Huber"_s, u"Lofer"_s, u"45,50"_s}};
+        QTest::newRow("quoted header line")
+            << QByteArray("\"Nr.\"\t\"Name\"\t\"Ort\"\t\"Vorgabe\"\r\n7\tSepp\tLofer\t45,5\r\n")
+            << QStringList{u"Nr."_s, u"Name"_s, u"Ort"_s, u"Vorgabe"_s} << QList<QStringList>{sepp};
+        QTest::newRow("line break and TAB in a quoted field: one runner, blanks instead")
+            << QByteArray("7\t\"Sepp\r\nHuber\"\t\"Lofer\tSalzburg\"\t45,5\r\n"
+                          "8\tAnna Gr\xF6\xDFl\tUnken\t50\r\n")
+            << QStringList{}
+            << QList<QStringList>{{u"7"_s, u"Sepp Huber"_s, u"Lofer Salzburg"_s, u"45,50"_s}, anna};
+        QTest::newRow("quotes inside unquoted fields stay")
+            << QByteArray("7\tSepp \"Blitz\" Huber\tLofer\"\t45,5\r\n") << QStringList{}
+            << QList<QStringList>{{u"7"_s, u"Sepp \"Blitz\" Huber"_s, u"Lofer\""_s, u"45,50"_s}};
         QTest::newRow("blank lines dropped, also blanks and control characters")
             << QByteArray(
                    "7\tSepp\tLofer\t45,5\r\n\r\n  \t \r\n\x1A\r\n8\tAnna Gr\xF6\xDFl\tUnken\t50\r\n\r\n")
@@ -241,7 +255,7 @@ private Q_SLOTS:
             file.list.runner(index);
 
         QRandomGenerator random(2026);
-        static const char letters[] = "\t \r\nNr.Name,0123456789\xC3\xB6\xE4\xEF\xBB\xBF\x00";
+        static const char letters[] = "\t \r\n\"Nr.Name,0123456789\xC3\xB6\xE4\xEF\xBB\xBF\x00";
         const QByteArray alphabet(letters, sizeof letters - 1);
         for (int round = 0; round < 2000; ++round) {
             QByteArray bytes;
