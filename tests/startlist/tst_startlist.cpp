@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -133,6 +134,15 @@ private Q_SLOTS:
         QTest::newRow("quotes inside unquoted fields stay")
             << QByteArray("7\tSepp \"Blitz\" Huber\tLofer\"\t45,5\r\n") << QStringList{}
             << QList<QStringList>{{u"7"_s, u"Sepp \"Blitz\" Huber"_s, u"Lofer\""_s, u"45,50"_s}};
+        const QString unicodeText = u"Nr.\tName\r\n9\tBjörn Öberg\tLängenfeld\t45,5\r\n"_s;
+        const auto utf16 = [&](QStringEncoder::Encoding encoding) {
+            return QByteArray(QStringEncoder(encoding, QStringEncoder::Flag::WriteBom).encode(unicodeText));
+        };
+        const QList<QStringList> bjoern{{u"9"_s, u"Björn Öberg"_s, u"Längenfeld"_s, u"45,50"_s}};
+        QTest::newRow("UTF-16 LE with byte-order mark")
+            << utf16(QStringEncoder::Utf16LE) << QStringList{u"Nr."_s, u"Name"_s, {}, {}} << bjoern;
+        QTest::newRow("UTF-16 BE with byte-order mark")
+            << utf16(QStringEncoder::Utf16BE) << QStringList{u"Nr."_s, u"Name"_s, {}, {}} << bjoern;
         QTest::newRow("blank lines dropped, also blanks and control characters")
             << QByteArray(
                    "7\tSepp\tLofer\t45,5\r\n\r\n  \t \r\n\x1A\r\n8\tAnna Gr\xF6\xDFl\tUnken\t50\r\n\r\n")
