@@ -5,8 +5,44 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <algorithm>
+
+namespace {
+
+// An open dialog that adds its default suffix only to a typed name that does not exist as given, so a
+// file without an extension can be opened by typing its name.
+class OpenDialog : public QFileDialog
+{
+public:
+    OpenDialog(QWidget* parent, const QString& folder, const QString& filter, const QString& suffix)
+        : QFileDialog(parent, QString(), folder, filter)
+        , m_suffix(suffix)
+    {
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setFileMode(QFileDialog::ExistingFile);
+        setDefaultSuffix(m_suffix);
+    }
+
+protected:
+    void accept() override
+    {
+        setDefaultSuffix(QString());
+        const QStringList typed = selectedFiles();
+        const bool asGiven =
+            !typed.isEmpty() && std::all_of(typed.begin(), typed.end(),
+                                            [](const QString& path) { return QFileInfo(path).isFile(); });
+        setDefaultSuffix(asGiven ? QString() : m_suffix);
+        QFileDialog::accept();
+    }
+
+private:
+    const QString m_suffix;
+};
+
+} // namespace
 
 WidgetDialogs::WidgetDialogs(QWidget* mainWindow)
     : m_mainWindow(mainWindow)
@@ -44,10 +80,7 @@ std::optional<OperatorDialogs::SaveChoice> WidgetDialogs::askSaveFile(const QStr
 std::optional<QString> WidgetDialogs::askOpenFile(const QString& folder, const QString& filter,
                                                   const QString& defaultSuffix)
 {
-    QFileDialog dialog(m_mainWindow, QString(), folder, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(defaultSuffix);
+    OpenDialog dialog(m_mainWindow, folder, filter, defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().front();
