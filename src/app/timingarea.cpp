@@ -1,6 +1,7 @@
 #include "timingarea.h"
 
 #include "protocol/singlelinevalidator.h"
+#include "startlist/fittinglabel.h"
 #include "startlist/handicapfilter.h"
 #include "startlist/startnumberbox.h"
 #include "timing/clockpanel.h"
@@ -20,7 +21,7 @@ TimingArea::TimingArea(const RaceCommands& commands, QWidget* parent)
     , eZeile(addEdit(QStringLiteral("eZeile"), {50, 203, 319, 27}))
     , bDB(addToolButton(QStringLiteral("bDB"), QStringLiteral("\u2630"), {418, 6, 39, 45}))
     , sb1m(addToolButton(QStringLiteral("sb1m"), QStringLiteral("\u25C0"), {485, 5, 53, 27}))
-    , LabelBase(new QLabel(QStringLiteral("0 von 0"), this))
+    , LabelBase(new FittingLabel(QStringLiteral("0 von 0"), this))
     , sb1p(addToolButton(QStringLiteral("sb1p"), QStringLiteral("\u25B6"), {656, 5, 53, 27}))
     , cbStartN(new StartNumberBox(this))
     , eName(addEdit(QStringLiteral("eName"), {536, 36, 173, 30}))

@@ -5,10 +5,42 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <algorithm>
 
 namespace {
+
+// An open dialog that adds its default suffix only to a typed name that does not exist as given, so a
+// file without an extension can be opened by typing its name.
+class OpenDialog : public QFileDialog
+{
+public:
+    OpenDialog(QWidget* parent, const QString& folder, const QString& filter, const QString& suffix)
+        : QFileDialog(parent, QString(), folder, filter)
+        , m_suffix(suffix)
+    {
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setFileMode(QFileDialog::ExistingFile);
+        setDefaultSuffix(m_suffix);
+    }
+
+protected:
+    void accept() override
+    {
+        setDefaultSuffix(QString());
+        const QStringList typed = selectedFiles();
+        const bool asGiven =
+            !typed.isEmpty() && std::all_of(typed.begin(), typed.end(),
+                                            [](const QString& path) { return QFileInfo(path).isFile(); });
+        setDefaultSuffix(asGiven ? QString() : m_suffix);
+        QFileDialog::accept();
+    }
+
+private:
+    const QString m_suffix;
+};
 
 // Every dialog comes up above the audience windows, which stay on top of the main window: a modal
 // dialog beneath one would block the race keys unseen.
@@ -56,10 +88,7 @@ std::optional<OperatorDialogs::SaveChoice> WidgetDialogs::askSaveFile(const QStr
 std::optional<QString> WidgetDialogs::askOpenFile(const QString& folder, const QString& filter,
                                                   const QString& defaultSuffix)
 {
-    QFileDialog dialog(m_mainWindow, QString(), folder, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(defaultSuffix);
+    OpenDialog dialog(m_mainWindow, folder, filter, defaultSuffix);
     if (execAboveAudienceWindows(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().front();

@@ -4,16 +4,18 @@
 
 class QIODevice;
 
-// A start list file as read: TAB-separated lines of start number, name, club and handicap, blank lines
-// left out. A first line that holds "Nr.", "Läufer:" or "Name" as a field is a header line; a saved
-// protocol file (first field the place heading) always starts with one, drops its place column and
-// is read by position, since it writes an empty cell as a blank.
+// A start list file as read: TAB-separated lines of start number, name, club and handicap as a
+// spreadsheet saves them (quoted cells made plain), blank lines left out wherever they stand. The first
+// line that is not blank is a header line when a field holds "Nr.", "Läufer:" or "Name" and neither its
+// first field reads as a start number nor its fourth as a handicap; a saved protocol file (first field
+// the place heading) always starts with one, drops its place column and is read by position, since it
+// writes an empty cell as a blank.
 struct StartListFile
 {
     enum class Outcome
     {
         Read,
-        NoFirstLine,  // empty file, or the first line is blank
+        NoFirstLine,  // empty file, or nothing but blank lines
         TooManyLines, // more than MaxLines lines
     };
     static constexpr qsizetype MaxLines = 100000;

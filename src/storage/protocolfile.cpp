@@ -5,7 +5,9 @@
 #include "windows1252.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -94,6 +96,48 @@ template <typename Take> void forEachLine(QIODevice& device, Take take)
         take(line);
 }
 
+// The lines of a UTF-16 text behind its byte-order mark, ended as in forEachLine.
+std::optional<QStringList> readUtf16Lines(QIODevice& device, QStringConverter::Encoding encoding,
+                                          qsizetype maxLines)
+{
+    QStringDecoder decode(encoding);
+    QStringList lines;
+    QString line;
+    bool afterCarriageReturn = false;
+    for (QByteArray chunk = device.read(ChunkSize); !chunk.isEmpty(); chunk = device.read(ChunkSize)) {
+        for (const QChar c : QString(decode(chunk))) {
+            const bool secondHalfOfCrLf = c == u'\n' && afterCarriageReturn;
+            afterCarriageReturn = c == u'\r';
+            if (secondHalfOfCrLf)
+                continue;
+            if (c != u'\r' && c != u'\n') {
+                line.append(c);
+                continue;
+            }
+            if (maxLines != NoRowLimit && lines.size() >= maxLines)
+                return std::nullopt;
+            lines.append(std::exchange(line, QString()));
+        }
+    }
+    if (!line.isEmpty() && maxLines != NoRowLimit && lines.size() >= maxLines)
+        return std::nullopt;
+    if (!line.isEmpty())
+        lines.append(line);
+    if (!lines.isEmpty() && lines.front().startsWith(QChar::ByteOrderMark))
+        lines.front().remove(0, 1);
+    return lines;
+}
+
+std::optional<QStringConverter::Encoding> utf16ByteOrderMark(QIODevice& device)
+{
+    const QByteArray start = device.peek(2);
+    if (start == QByteArrayView("\xFF\xFE"))
+        return QStringConverter::Utf16LE;
+    if (start == QByteArrayView("\xFE\xFF"))
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
 } // namespace
 
 void WriteProtocolText(const ProtocolTable& table, QIODevice& device)
@@ -115,6 +159,8 @@ bool SaveProtocolText(const ProtocolTable& table, const QString& path)
 
 std::optional<QStringList> ReadTextLines(QIODevice& device, qsizetype maxLines)
 {
+    if (const auto utf16 = utf16ByteOrderMark(device))
+        return readUtf16Lines(device, *utf16, maxLines);
     QList<QByteArray> lines;
     bool tooMany = false;
     bool validUtf8 = true;

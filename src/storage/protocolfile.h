@@ -20,7 +20,8 @@ constexpr qsizetype NoRowLimit = -1;
 
 // The lines of a text file (protocol file or start list), each ended by CR LF, LF or a lone CR; a last
 // line without an end counts too. The file is read as UTF-8 when it starts with a UTF-8 byte-order mark
-// (which is dropped) or is valid UTF-8 holding bytes above 0x7F, else as Windows-1252. Nothing when it
+// (which is dropped) or is valid UTF-8 holding bytes above 0x7F, as UTF-16 behind a byte-order mark of
+// either order (as a spreadsheet saves "Unicode text"), else as Windows-1252. Nothing when it
 // has more than maxLines lines: reading stops at the first one too many.
 std::optional<QStringList> ReadTextLines(QIODevice& device, qsizetype maxLines = NoRowLimit);
 

@@ -13,8 +13,10 @@
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,6 +24,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -355,6 +358,48 @@ private Q_SLOTS:
         });
         dialogs.showError(text);
         QCOMPARE(shown, text);
+    }
+
+    // A name typed in the open dialog is taken as given when such a file exists, also without an
+    // extension; only a name that does not exist gets the default extension.
+    void openDialogTakesTypedName_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("only the file without extension")
+            << QStringList{u"startliste"_s} << u"startliste"_s << u"startliste"_s;
+        QTest::newRow("the default extension added")
+            << QStringList{u"startliste.txt"_s} << u"startliste"_s << u"startliste.txt"_s;
+    }
+    void openDialogTakesTypedName()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, typed);
+        QFETCH(QString, opened);
+        const QTemporaryDir folder;
+        for (const QString& name : files) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QWidget window;
+        WidgetDialogs dialogs(&window);
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* name = dialog ? dialog->findChild<QLineEdit*>(u"fileNameEdit"_s) : nullptr;
+            if (!name)
+                return;
+            name->setText(folder.filePath(typed));
+            // A refused name brings a message and leaves the dialog open: both are closed.
+            QTimer::singleShot(0, dialog, [dialog] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    box->reject();
+                QTimer::singleShot(0, dialog, &QDialog::reject);
+            });
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        const auto chosen = dialogs.askOpenFile(folder.path(), u"Textdatei (*.txt)"_s, u"txt"_s);
+        QCOMPARE(chosen.value_or(QString()), folder.filePath(opened));
     }
 
     void standardDialogsSpeakGerman()

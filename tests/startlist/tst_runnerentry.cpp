@@ -11,6 +11,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -196,6 +198,30 @@ private Q_SLOTS:
     }
 
     // Entry k of the drop-down is runner k, also where a start number occurs twice.
+    // The position of the last of 10,000 runners is painted whole beside the step buttons, in a smaller
+    // font; a short position gets the label's own font back.
+    void positionOfTheLongestListFits()
+    {
+        auto* position = child<QLabel>(u"LabelBase"_s);
+        const int ownPixels = QFontInfo(position->font()).pixelSize();
+        QByteArray file;
+        for (int runner = 1; runner <= 10000; ++runner)
+            file += QByteArray::number(runner) + "\tL\xE4ufer\r\n";
+        importList(file);
+        QAbstractItemView* view = openList();
+        view->setCurrentIndex(cbStartN()->model()->index(9999, 0));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(label(), u"10000 von 10000"_s);
+        position->grab();
+        QVERIFY(QFontMetrics(position->font()).horizontalAdvance(label()) <=
+                position->contentsRect().width());
+
+        importList("7\tSepp\r\n8\tAnna\r\n");
+        QCOMPARE(label(), u"1 von 2"_s);
+        position->grab();
+        QCOMPARE(QFontInfo(position->font()).pixelSize(), ownPixels);
+    }
+
     void duplicateStartNumberChosenFromTheList()
     {
         importList("7\tSepp\tLofer\t45\r\n8\tAnna\tUnken\t50\r\n7\tBerta\tLofer\t55\r\n");
@@ -404,8 +430,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("message");
         QTest::newRow("empty file") << QByteArray() << u"Die Startliste enthält keine Läufer."_s;
-        QTest::newRow("empty first line")
-            << QByteArray("\r\n9\tToni\r\n") << u"Die Startliste enthält keine Läufer."_s;
+        QTest::newRow("nothing but blank lines")
+            << QByteArray("\r\n\t\t\t\r\n  \r\n") << u"Die Startliste enthält keine Läufer."_s;
         QTest::newRow("can't be opened") << QByteArray() << QString();
     }
     void listsThatLeaveEverythingAsItWas()

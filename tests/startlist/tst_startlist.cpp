@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -100,6 +101,48 @@ private Q_SLOTS:
         QTest::newRow("a first runner from the club Nr. 1 Ski is no header")
             << QByteArray("1\tHans\tNr. 1 Ski\t40\r\n") << QStringList{}
             << QList<QStringList>{{u"1"_s, u"Hans"_s, u"Nr. 1 Ski"_s, u"40,00"_s}};
+        QTest::newRow("header line with headings that only hold the header texts")
+            << QByteArray("Start-Nr.\tL\xE4ufername\tVerein\tVorgabe\r\n7\tSepp\tLofer\t45,5\r\n")
+            << QStringList{u"Start-Nr."_s, u"Läufername"_s, u"Verein"_s, u"Vorgabe"_s}
+            << QList<QStringList>{sepp};
+        QTest::newRow("header line with Name, Vorname")
+            << QByteArray("Startnummer\tName, Vorname\tVerein\tVorgabe\r\n7\tSepp\tLofer\t45,5\r\n")
+            << QStringList{u"Startnummer"_s, u"Name, Vorname"_s, u"Verein"_s, u"Vorgabe"_s}
+            << QList<QStringList>{sepp};
+        QTest::newRow("a first runner Namensberger with a start number is no header")
+            << QByteArray("1\tKarl Namensberger\tLofer\t45\r\n7\tSepp\tLofer\t45,5\r\n") << QStringList{}
+            << QList<QStringList>{{u"1"_s, u"Karl Namensberger"_s, u"Lofer"_s, u"45,00"_s}, sepp};
+        QTest::newRow("a first runner without start number but with a handicap is no header")
+            << QByteArray("-\tHans\tNr. 1 Ski\t40\r\n") << QStringList{}
+            << QList<QStringList>{{u"-"_s, u"Hans"_s, u"Nr. 1 Ski"_s, u"40,00"_s}};
+        QTest::newRow("blank lines before the header line and the first runner")
+            << QByteArray("\t\t\t\r\n\r\n  \r\nNr.\tName\r\n\t\t\t\r\n7\tSepp\tLofer\t45,5\r\n")
+            << QStringList{u"Nr."_s, u"Name"_s, {}, {}} << QList<QStringList>{sepp};
+        QTest::newRow("empty first row of a spreadsheet")
+            << QByteArray("\t\t\t\r\n7\tSepp\tLofer\t45,5\r\n") << QStringList{} << QList<QStringList>{sepp};
+        QTest::newRow("quoted fields lose their quotes, doubled quotes are one")
+            << QByteArray("\"7\"\t\"Sepp \"\"Blitz\"\" Huber\"\t\"Lofer\"\t\"45,5\"\r\n") << QStringList{}
+            << QList<QStringList>{{u"7"_s, u"Sepp \"Blitz\" Huber"_s, u"Lofer"_s, u"45,50"_s}};
+        QTest::newRow("quoted header line")
+            << QByteArray("\"Nr.\"\t\"Name\"\t\"Ort\"\t\"Vorgabe\"\r\n7\tSepp\tLofer\t45,5\r\n")
+            << QStringList{u"Nr."_s, u"Name"_s, u"Ort"_s, u"Vorgabe"_s} << QList<QStringList>{sepp};
+        QTest::newRow("line break and TAB in a quoted field: one runner, blanks instead")
+            << QByteArray("7\t\"Sepp\r\nHuber\"\t\"Lofer\tSalzburg\"\t45,5\r\n"
+                          "8\tAnna Gr\xF6\xDFl\tUnken\t50\r\n")
+            << QStringList{}
+            << QList<QStringList>{{u"7"_s, u"Sepp Huber"_s, u"Lofer Salzburg"_s, u"45,50"_s}, anna};
+        QTest::newRow("quotes inside unquoted fields stay")
+            << QByteArray("7\tSepp \"Blitz\" Huber\tLofer\"\t45,5\r\n") << QStringList{}
+            << QList<QStringList>{{u"7"_s, u"Sepp \"Blitz\" Huber"_s, u"Lofer\""_s, u"45,50"_s}};
+        const QString unicodeText = u"Nr.\tName\r\n9\tBjörn Öberg\tLängenfeld\t45,5\r\n"_s;
+        const auto utf16 = [&](QStringEncoder::Encoding encoding) {
+            return QByteArray(QStringEncoder(encoding, QStringEncoder::Flag::WriteBom).encode(unicodeText));
+        };
+        const QList<QStringList> bjoern{{u"9"_s, u"Björn Öberg"_s, u"Längenfeld"_s, u"45,50"_s}};
+        QTest::newRow("UTF-16 LE with byte-order mark")
+            << utf16(QStringEncoder::Utf16LE) << QStringList{u"Nr."_s, u"Name"_s, {}, {}} << bjoern;
+        QTest::newRow("UTF-16 BE with byte-order mark")
+            << utf16(QStringEncoder::Utf16BE) << QStringList{u"Nr."_s, u"Name"_s, {}, {}} << bjoern;
         QTest::newRow("blank lines dropped, also blanks and control characters")
             << QByteArray(
                    "7\tSepp\tLofer\t45,5\r\n\r\n  \t \r\n\x1A\r\n8\tAnna Gr\xF6\xDFl\tUnken\t50\r\n\r\n")
@@ -144,8 +187,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("file");
         QTest::newRow("empty file") << QByteArray();
-        QTest::newRow("empty first line") << QByteArray("\r\n7\tSepp\r\n");
-        QTest::newRow("first line of blanks") << QByteArray("  \t\r\n7\tSepp\r\n");
+        QTest::newRow("nothing but blank lines") << QByteArray("\r\n\t\t\t\r\n  \t\r\n");
         QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF");
     }
     void noFirstLine()
@@ -223,7 +265,7 @@ private Q_SLOTS:
             file.list.runner(index);
 
         QRandomGenerator random(2026);
-        static const char letters[] = "\t \r\nNr.Name,0123456789\xC3\xB6\xE4\xEF\xBB\xBF\x00";
+        static const char letters[] = "\t \r\n\"Nr.Name,0123456789\xC3\xB6\xE4\xEF\xBB\xBF\x00";
         const QByteArray alphabet(letters, sizeof letters - 1);
         for (int round = 0; round < 2000; ++round) {
             QByteArray bytes;
