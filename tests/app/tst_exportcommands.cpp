@@ -310,6 +310,52 @@ private Q_SLOTS:
         QVERIFY(m_recorder.opened.isEmpty());
     }
 
+    // A name typed with another kind's extension is written as that kind, whichever kind the list
+    // showed; the next dialog opens on the kind last written (a stored kind outside 1–3 is the text).
+    void saveAsWritesTheKindOfTheTypedExtension_data()
+    {
+        QTest::addColumn<int>("storedKind");
+        QTest::addColumn<int>("firstKind"); // the kind the first dialog opens on
+        QTest::addColumn<int>("chosenKind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("start"); // how the written file begins
+        QTest::addColumn<int>("nextKind");
+        const QByteArray protocolText = "Platz\tNr.\tL\xE4ufer\t";
+        QTest::newRow("document chosen, .txt typed") << 2 << 2 << 2 << u"x.txt"_s << protocolText << 4;
+        QTest::newRow("text chosen, .docx typed") << 0 << 4 << 4 << u"x.docx"_s << QByteArray("PK") << 2;
+        QTest::newRow("web page chosen, .CSV typed")
+            << 3 << 3 << 3 << u"x.CSV"_s << QByteArray("Platz;Nr.;") << 1;
+        QTest::newRow("table dump chosen, .htm typed")
+            << 1 << 1 << 1 << u"x.htm"_s << QByteArray("<HTML>\r\n") << 3;
+        QTest::newRow("text chosen, .html typed")
+            << 4 << 4 << 4 << u"x.html"_s << QByteArray("<HTML>\r\n") << 3;
+        QTest::newRow("other extension: the chosen kind")
+            << 2 << 2 << 1 << u"x.dat"_s << QByteArray("Platz;Nr.;") << 1;
+    }
+    void saveAsWritesTheKindOfTheTypedExtension()
+    {
+        QFETCH(int, storedKind);
+        QFETCH(int, firstKind);
+        QFETCH(int, chosenKind);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, start);
+        QFETCH(int, nextKind);
+        m_program->writeSettings("Port1=0\nPort2=0\nAlg=0\nLeft=0\nTop=0\nWidth=800\nHeight=600\nSound=0\n"
+                                 "Monitor=0\nFilterInd=" +
+                                 QByteArray::number(storedKind) + "\nZeile=Vereinsrennen\nTimer=0\nLauf=1\n");
+        installTemplate();
+        FormDriver& app = startWithRace();
+        const QString path = m_program->path(name);
+        app.dialogs.saveAnswers = {OperatorDialogs::SaveChoice{path, chosenKind}};
+        click(u"sbSave"_s);
+        click(u"sbSave"_s); // cancelled
+        const QByteArray written = readFile(path);
+        QVERIFY2(written.startsWith(start), written.left(40).constData());
+        QCOMPARE(app.dialogs.messages, QStringList());
+        QCOMPARE(app.dialogs.offeredKindIndexes, (QList<int>{firstKind, nextKind}));
+        QVERIFY(m_recorder.opened.isEmpty());
+    }
+
     // Without a program for the file (the test platform has none), the operator learns where it lies.
     void withoutAProgramTheFileIsNamed()
     {
