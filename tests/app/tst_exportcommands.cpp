@@ -178,8 +178,9 @@ private Q_SLOTS:
             QCOMPARE(app.table().row(row), before[row]);
     }
 
-    // The page is printed through the print dialog's printer, here into a PDF file.
-    void printPrintsThePageJustWritten()
+    // The page is printed through the print dialog's printer, here into a PDF file, from memory: no
+    // page file is written for it.
+    void printPrintsThePage()
     {
         FormDriver& app = startWithRace();
         const QString pdf = m_program->path(u"druck.pdf"_s);
@@ -191,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(app.dialogs.printDialogs, 1);
         const QString text = pdfText(pdf);
         QVERIFY2(text.contains(u"Tom & Jerry"_s) && text.contains(u"<b>Größl</b>"_s), qPrintable(text));
-        QVERIFY(QFile::exists(page()));
+        QVERIFY(!QFile::exists(page()));
         QVERIFY(m_recorder.opened.isEmpty());
 
         app.dialogs.printerAnswer = nullptr; // the operator cancels
@@ -202,16 +203,16 @@ private Q_SLOTS:
         QCOMPARE(app.dialogs.messages, QStringList());
     }
 
-    // An old page that can't be replaced (a file that may not be, or on a full disk) is neither opened
-    // nor printed: the operator is told instead, and the old page stays as it was.
-    void failedPageWriteOpensAndPrintsNothing_data()
+    // An old page that can't be replaced (a file that may not be, or on a full disk) is not opened: the
+    // operator is told instead, and the old page stays as it was. The print needs no page file.
+    void failedPageWriteOpensNothing_data()
     {
         QTest::addColumn<QString>("blocker"); // "immutable", or the file system that fills up
         QTest::newRow("immutable page") << u"immutable"_s;
         for (const QString& fileSystem : SmallDisk::fileSystems())
             QTest::addRow("full %s", qPrintable(fileSystem)) << fileSystem;
     }
-    void failedPageWriteOpensAndPrintsNothing()
+    void failedPageWriteOpensNothing()
     {
         QFETCH(QString, blocker);
         if (blocker == u"immutable") {
@@ -228,13 +229,45 @@ private Q_SLOTS:
             QVERIFY(m_disk->fill());
         else
             oldPage.emplace(page());
-        app.dialogs.printerAnswer = [](QPrinter&) {};
+        const QString pdf = m_program->path(u"druck.pdf"_s);
+        app.dialogs.printerAnswer = [&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+        };
         click(u"sbHTML"_s);
         click(u"sbPrint"_s);
-        QCOMPARE(app.dialogs.messages, (QStringList{WriteError + page(), WriteError + page()}));
+        QCOMPARE(app.dialogs.messages, QStringList{WriteError + page()});
         QVERIFY(m_recorder.opened.isEmpty());
-        QCOMPARE(app.dialogs.printDialogs, 0);
+        QCOMPARE(app.dialogs.printDialogs, 1);
+        QVERIFY(pdfText(pdf).contains(u"Tom & Jerry"_s));
         QCOMPARE(readFile(page()), older);
+    }
+
+    // A program folder that can't be written, with the backup read from beside the program (where it
+    // stays until a run moves it): the page goes to the user's data folder, and the print works.
+    void readOnlyProgramFolderBlocksNoPage()
+    {
+        SKIP_WITHOUT_IMMUTABLE_FILES(files().programDir);
+        writeFile(files().programDir + u"/Quendrel-Sicherungsdatei.txt"_s,
+                  "Platz\tNr.\tL\xE4ufer\tOrt\tVorgabezeit\tLauf1\tLauf2\tZeit\tDifferenz\t\r\n"
+                  "1.\t7\tGenau\tLofer\t90,00\t45,10\t44,80\t1.29,90\t0,10\t\r\n");
+        const ImmutablePath locked(files().programDir);
+        FormDriver& app = start();
+        QCOMPARE(app.table().rowCount(), 1);
+        click(u"sbHTML"_s);
+        const QString inUserData = files().userDataDir + u"/quendrel.html"_s;
+        QCOMPARE(m_recorder.opened, QList<QUrl>{QUrl::fromLocalFile(inUserData)});
+        QVERIFY(readFile(inUserData).contains("<td>Genau<td>"));
+        const QString pdf = m_program->path(u"druck.pdf"_s);
+        app.dialogs.printerAnswer = [&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+        };
+        click(u"sbPrint"_s);
+        QCOMPARE(app.dialogs.printDialogs, 1);
+        QVERIFY(pdfText(pdf).contains(u"Genau"_s));
+        QCOMPARE(app.dialogs.messages, QStringList());
+        QVERIFY(!QFile::exists(page()));
     }
 
     // On a full disk the workbook, every kind of "Speichern als…" and the print into a file say they
