@@ -2,6 +2,7 @@
 
 #include "filekinds.h"
 #include "pageprinter.h"
+#include "platform/systemopener.h"
 #include "protocol/raceprotocol.h"
 #include "protocoldocument.h"
 #include "protocolhtml.h"
@@ -144,7 +145,11 @@ bool ExportCommands::writeDocument(const QString& path)
 
 void ExportCommands::open(const QString& path)
 {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    const SystemOpener::Result result = SystemOpener::open(path);
+    const bool opened =
+        result == SystemOpener::Result::Opened ||
+        (result == SystemOpener::Result::NoOpener && QDesktopServices::openUrl(QUrl::fromLocalFile(path)));
+    if (!opened)
         m_dialogs.showInformation(
             QStringLiteral("Kein Programm kann die Datei öffnen. Sie ist gespeichert unter:\n") + path);
 }

@@ -1,6 +1,7 @@
 // The export buttons of the main window: when they are enabled, which file each hands to the system's
 // opener or printer, and what the operator is told when a file can't be written.
 #include "formdriver.h"
+#include "platform/systemopener.h"
 #include "storage/exportrows.h"
 #include "storage/filekinds.h"
 #include "storage/immutablepath.h"
@@ -15,6 +16,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace ProtocolColumn;
@@ -66,6 +68,7 @@ class TestExportCommands : public QObject
     std::unique_ptr<FormDriver> m_driver;
     std::unique_ptr<SmallDisk> m_disk; // unmounted when the window is gone
     UrlRecorder m_recorder;
+    QByteArray m_path; // PATH before a test put its own opener first
 
     const ProgramFiles& files() { return m_program->files(); }
     QString page() { return files().programDir + u"/quendrel.html"_s; }
@@ -108,10 +111,14 @@ private Q_SLOTS:
                                  "Monitor=0\nFilterInd=2\nZeile=Vereinsrennen\nTimer=0\nLauf=1\n");
         m_recorder.opened.clear();
         QDesktopServices::setUrlHandler(u"file"_s, &m_recorder, "open");
+        // No desktop opener: files go the platform's way, to the recorder.
+        SystemOpener::setProgram(u"quendrel-test-no-opener"_s);
     }
     void cleanup()
     {
         QDesktopServices::unsetUrlHandler(u"file"_s);
+        if (!m_path.isEmpty())
+            qputenv("PATH", std::exchange(m_path, QByteArray()));
         if (m_driver) {
             m_driver->dialogs.yesNoAnswers = {true};
             m_driver->form->close();
@@ -387,6 +394,39 @@ private Q_SLOTS:
         QCOMPARE(app.dialogs.messages, QStringList());
         QCOMPARE(app.dialogs.offeredKindIndexes, (QList<int>{firstKind, nextKind}));
         QVERIFY(m_recorder.opened.isEmpty());
+    }
+
+    // The desktop's opener runs and says by its exit status whether a program took the file (3: none
+    // for the type, 4: the program failed); without one the operator learns where the file lies.
+    void openerExitStatusDecides_data()
+    {
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("opened") << 0 << false;
+        QTest::newRow("no program for the type") << 3 << true;
+        QTest::newRow("the program failed") << 4 << true;
+    }
+    void openerExitStatusDecides()
+    {
+        QFETCH(int, exitCode);
+        QFETCH(bool, told);
+        const QString bin = m_program->path(u"bin"_s);
+        writeFile(bin + u"/xdg-open"_s, "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened.txt\"\nexit " +
+                                            QByteArray::number(exitCode) + "\n");
+        QVERIFY(QFile::setPermissions(bin + u"/xdg-open"_s, QFile::ReadOwner | QFile::ExeOwner));
+        m_path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin) + ':' + m_path);
+        SystemOpener::setProgram(u"xdg-open"_s);
+        FormDriver& app = startWithRace();
+        click(u"sbExcel"_s);
+        const QString workbook = files().tempDir + u'/' + exportName(u".xlsx"_s);
+        QCOMPARE(readFile(bin + u"/opened.txt"_s), QFile::encodeName(workbook) + '\n');
+        QCOMPARE(app.dialogs.messages,
+                 told ? QStringList{u"Kein Programm kann die Datei öffnen. Sie ist gespeichert unter:\n"_s +
+                                    workbook}
+                      : QStringList());
+        QVERIFY(m_recorder.opened.isEmpty()); // the handler is not asked when the opener answered
+        QVERIFY(QFile::exists(workbook));
     }
 
     // Without a program for the file (the test platform has none), the operator learns where it lies.
