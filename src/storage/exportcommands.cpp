@@ -2,6 +2,7 @@
 
 #include "filekinds.h"
 #include "pageprinter.h"
+#include "platform/systemopener.h"
 #include "protocol/raceprotocol.h"
 #include "protocoldocument.h"
 #include "protocolhtml.h"
@@ -73,16 +74,16 @@ void ExportCommands::sbWordClick()
 
 void ExportCommands::sbHTMLClick(int tag)
 {
-    const QString path = pagePath();
-    const QByteArray written = page();
-    if (!WriteProtocolHtml(written, path)) {
-        reportWriteError(path); // an older page of that name is neither opened nor printed
+    // The print reads the page from memory: printing writes no file the operator didn't ask for.
+    if (tag == PrintPage) {
+        print(page());
         return;
     }
-    if (tag == PrintPage)
-        print(written);
-    else
+    const QString path = pagePath();
+    if (WriteProtocolHtml(page(), path))
         open(path);
+    else
+        reportWriteError(path); // an older page of that name is not opened
 }
 
 void ExportCommands::saveAs(int kindIndex, const QString& path)
@@ -111,7 +112,14 @@ bool ExportCommands::templateExists() const
 
 QString ExportCommands::pagePath() const
 {
-    return QDir(m_sources.backupFolder()).filePath(m_files.baseName + QStringLiteral(".html"));
+    // Beside the backup where that folder can be written, else in the user's data folder, where the
+    // backup goes too: an installed or read-only program folder never blocks the page.
+    QString folder = m_sources.backupFolder();
+    if (!QFileInfo(folder).isWritable()) {
+        folder = m_files.userDataDir;
+        QDir().mkpath(folder);
+    }
+    return QDir(folder).filePath(m_files.baseName + QStringLiteral(".html"));
 }
 
 QByteArray ExportCommands::page() const
@@ -137,7 +145,11 @@ bool ExportCommands::writeDocument(const QString& path)
 
 void ExportCommands::open(const QString& path)
 {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    const SystemOpener::Result result = SystemOpener::open(path);
+    const bool opened =
+        result == SystemOpener::Result::Opened ||
+        (result == SystemOpener::Result::NoOpener && QDesktopServices::openUrl(QUrl::fromLocalFile(path)));
+    if (!opened)
         m_dialogs.showInformation(
             QStringLiteral("Kein Programm kann die Datei öffnen. Sie ist gespeichert unter:\n") + path);
 }

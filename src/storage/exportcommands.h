@@ -9,7 +9,7 @@ struct ProgramFiles;
 
 // The exports of the protocol strip and of "Speichern als…": the workbook, the document, the web page
 // and its print. None of them changes the protocol; each reports a file it could not write, and opens
-// or prints only what it has just written whole.
+// only what it has just written whole; the print is made from the page in memory.
 class ExportCommands : public QObject
 {
     Q_OBJECT
@@ -38,7 +38,8 @@ public:
     void saveAs(int kindIndex, const QString& path);
 
     bool templateExists() const;
-    // The page of sbHTML and sbPrint: beside the backup, under the program's name.
+    // The page "Als Webseite" writes: beside the backup where that folder can be written, else in the
+    // user's data folder, under the program's name. Printing writes no page.
     QString pagePath() const;
 
 private:

@@ -1,5 +1,6 @@
 #include "filekinds.h"
 
+#include <QFileInfo>
 #include <QMimeDatabase>
 
 namespace {
@@ -46,6 +47,20 @@ QString FileKinds::openFilter() const
 QString FileKinds::extension(int kindIndex)
 {
     return Extensions.value(kindIndex - 1, Extensions.front());
+}
+
+int FileKinds::kindIndexOf(int storedIndex)
+{
+    return storedIndex >= 1 && storedIndex <= 3 ? storedIndex : 4;
+}
+
+int FileKinds::kindIndexForName(const QString& path, int chosenIndex)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"htm")
+        return 3;
+    const auto known = Extensions.indexOf(suffix);
+    return known >= 0 ? static_cast<int>(known) + 1 : kindIndexOf(chosenIndex);
 }
 
 QString DefaultExportName(const QDate& today)

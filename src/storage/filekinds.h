@@ -19,6 +19,11 @@ struct FileKinds
     QStringList saveFilters() const;
     QString openFilter() const;
     static QString extension(int kindIndex);
+    // The kind a stored index stands for: 1 to 3 the exports, anything else the protocol text (4).
+    static int kindIndexOf(int storedIndex);
+    // The kind a file of that name is written as: the kind whose extension the name ends in (".htm"
+    // too), else the chosen one; so "x.txt" is a protocol text whichever kind the list showed.
+    static int kindIndexForName(const QString& path, int chosenIndex);
 };
 
 // "yyyy-mm-dd-Velmor-de", without extension.

@@ -25,25 +25,29 @@ QString collapsedSpaces(const QString& text)
     return shown;
 }
 
-// The character a reference such as "amp" or "#228" stands for; null when it is none the page writes.
-QChar referencedCharacter(QStringView name)
+// The character a reference such as "amp" or "#228" stands for; empty when it is none the page writes.
+QString referencedCharacter(QStringView name)
 {
     if (name == u"amp")
-        return u'&';
+        return QStringLiteral("&");
     if (name == u"lt")
-        return u'<';
+        return QStringLiteral("<");
     if (name == u"gt")
-        return u'>';
+        return QStringLiteral(">");
     if (name == u"quot")
-        return u'"';
+        return QStringLiteral("\"");
     if (name == u"nbsp")
-        return QChar(0xA0);
+        return QString(QChar(0xA0));
     bool ok = false;
-    const uint code = name.startsWith(u"#x", Qt::CaseInsensitive) ? name.mid(2).toUInt(&ok, 16)
-                      : name.startsWith(u'#')                     ? name.mid(1).toUInt(&ok, 10)
-                                                                  : 0;
-    return ok && code > 0 && code <= 0xFFFF && !QChar::isSurrogate(code) ? QChar(char16_t(code)) : QChar();
+    const char32_t code = name.startsWith(u"#x", Qt::CaseInsensitive) ? name.mid(2).toUInt(&ok, 16)
+                          : name.startsWith(u'#')                     ? name.mid(1).toUInt(&ok, 10)
+                                                                      : 0;
+    return ok && code > 0 && code <= 0x10FFFF && !QChar::isSurrogate(code) ? QString::fromUcs4(&code, 1)
+                                                                           : QString();
 }
+
+// The longest reference the page writes, "&#1114111;", from "&" to ";".
+constexpr qsizetype LongestReference = 9;
 
 QString resolvedReferences(const QString& text)
 {
@@ -53,10 +57,10 @@ QString resolvedReferences(const QString& text)
     resolved.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype end = text[i] == u'&' ? text.indexOf(u';', i) : -1;
-        const QChar referenced = end > i && end - i <= 8
-                                     ? referencedCharacter(QStringView(text).sliced(i + 1, end - i - 1))
-                                     : QChar();
-        if (referenced.isNull()) {
+        const QString referenced = end > i && end - i <= LongestReference
+                                       ? referencedCharacter(QStringView(text).sliced(i + 1, end - i - 1))
+                                       : QString();
+        if (referenced.isEmpty()) {
             resolved += text[i];
             continue;
         }

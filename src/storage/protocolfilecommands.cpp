@@ -26,13 +26,15 @@ ProtocolFileCommands::ProtocolFileCommands(RaceProtocol& protocol, OperatorDialo
 void ProtocolFileCommands::sbSaveClick()
 {
     const auto choice = m_dialogs.askSaveFile(m_files.programDir, DefaultExportName(), m_kinds.saveFilters(),
-                                              m_settings.filterInd);
+                                              FileKinds::kindIndexOf(m_settings.filterInd));
     if (!choice)
         return;
-    m_settings.filterInd = choice->kindIndex;
+    // A typed extension of another kind wins over the kind in the list; the next dialog opens on it.
+    const int kind = FileKinds::kindIndexForName(choice->path, choice->kindIndex);
+    m_settings.filterInd = kind;
     // Kinds 1 to 3 are the exports; the text kind is the protocol file.
-    if (choice->kindIndex >= 1 && choice->kindIndex <= 3)
-        m_exports.saveAs(choice->kindIndex, choice->path);
+    if (kind <= 3)
+        m_exports.saveAs(kind, choice->path);
     else if (!SaveProtocolText(m_protocol.table(), choice->path))
         m_dialogs.showError(QStringLiteral("Der Schreibfehler der Datei: ") + choice->path);
 }

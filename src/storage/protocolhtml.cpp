@@ -124,7 +124,7 @@ QByteArray ProtocolHtml(const ProtocolTable& table, int runCount, const QString&
     lines.append(footerLine(title));
     QByteArray page;
     for (const QString& line : lines)
-        page += EncodeWindows1252(line) + "\r\n";
+        page += EncodeWindows1252Markup(line) + "\r\n";
     return page;
 }
 

@@ -28,7 +28,8 @@ constexpr auto NearestLetters = std::to_array<std::pair<char16_t, char>>({
     {u'ɍ', 'r'}, {u'Ɏ', 'Y'}, {u'ɏ', 'y'}, {u'ɓ', 'b'}, {u'ɗ', 'd'}, {u'ɨ', 'i'},
 });
 
-std::optional<char> encodeExactly(char32_t code)
+// The byte of a character the code page holds.
+std::optional<char> inCodePage(char32_t code)
 {
     if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
         return static_cast<char>(code);
@@ -36,6 +37,13 @@ std::optional<char> encodeExactly(char32_t code)
         if (HighControlRange[i] == code)
             return static_cast<char>(0x80 + i);
     }
+    return std::nullopt;
+}
+
+std::optional<char> encodeExactly(char32_t code)
+{
+    if (const auto byte = inCodePage(code))
+        return byte;
     for (const auto& [letter, nearest] : NearestLetters) {
         if (letter == code)
             return nearest;
@@ -60,7 +68,18 @@ QByteArray encodeDecomposed(char32_t code)
     return bytes;
 }
 
-void encodeInto(QByteArray& bytes, QStringView text)
+// A character the code page lacks: its nearest letter, or its numeric character reference in markup.
+void encodeMissing(QByteArray& bytes, char32_t code, bool markup)
+{
+    if (markup)
+        bytes.append("&#" + QByteArray::number(uint(code)) + ';');
+    else if (const auto byte = encodeExactly(code))
+        bytes.append(*byte);
+    else
+        bytes.append(encodeDecomposed(code));
+}
+
+void encodeInto(QByteArray& bytes, QStringView text, bool markup)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t code = text[i].unicode();
@@ -69,25 +88,35 @@ void encodeInto(QByteArray& bytes, QStringView text)
             code = QChar::surrogateToUcs4(text[i], text[i + 1]);
             ++i;
         }
-        if (const auto byte = encodeExactly(code))
+        if (const auto byte = inCodePage(code))
             bytes.append(*byte);
         else
-            bytes.append(encodeDecomposed(code));
+            encodeMissing(bytes, code, markup);
     }
+}
+
+QByteArray encode(QStringView text, bool markup)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    // Accents typed as marks of their own join their letter first ("e" and U+0301 make "é").
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= FirstMark; }))
+        encodeInto(bytes, text.toString().normalized(QString::NormalizationForm_C), markup);
+    else
+        encodeInto(bytes, text, markup);
+    return bytes;
 }
 
 } // namespace
 
 QByteArray EncodeWindows1252(QStringView text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    // Accents typed as marks of their own join their letter first ("e" and U+0301 make "é").
-    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= FirstMark; }))
-        encodeInto(bytes, text.toString().normalized(QString::NormalizationForm_C));
-    else
-        encodeInto(bytes, text);
-    return bytes;
+    return encode(text, false);
+}
+
+QByteArray EncodeWindows1252Markup(QStringView text)
+{
+    return encode(text, true);
 }
 
 QString DecodeWindows1252(QByteArrayView bytes)

@@ -1,6 +1,7 @@
 // The export buttons of the main window: when they are enabled, which file each hands to the system's
 // opener or printer, and what the operator is told when a file can't be written.
 #include "formdriver.h"
+#include "platform/systemopener.h"
 #include "storage/exportrows.h"
 #include "storage/filekinds.h"
 #include "storage/immutablepath.h"
@@ -15,6 +16,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace ProtocolColumn;
@@ -66,6 +68,7 @@ class TestExportCommands : public QObject
     std::unique_ptr<FormDriver> m_driver;
     std::unique_ptr<SmallDisk> m_disk; // unmounted when the window is gone
     UrlRecorder m_recorder;
+    QByteArray m_path; // PATH before a test put its own opener first
 
     const ProgramFiles& files() { return m_program->files(); }
     QString page() { return files().programDir + u"/quendrel.html"_s; }
@@ -108,10 +111,14 @@ private Q_SLOTS:
                                  "Monitor=0\nFilterInd=2\nZeile=Vereinsrennen\nTimer=0\nLauf=1\n");
         m_recorder.opened.clear();
         QDesktopServices::setUrlHandler(u"file"_s, &m_recorder, "open");
+        // No desktop opener: files go the platform's way, to the recorder.
+        SystemOpener::setProgram(u"quendrel-test-no-opener"_s);
     }
     void cleanup()
     {
         QDesktopServices::unsetUrlHandler(u"file"_s);
+        if (!m_path.isEmpty())
+            qputenv("PATH", std::exchange(m_path, QByteArray()));
         if (m_driver) {
             m_driver->dialogs.yesNoAnswers = {true};
             m_driver->form->close();
@@ -178,8 +185,9 @@ private Q_SLOTS:
             QCOMPARE(app.table().row(row), before[row]);
     }
 
-    // The page is printed through the print dialog's printer, here into a PDF file.
-    void printPrintsThePageJustWritten()
+    // The page is printed through the print dialog's printer, here into a PDF file, from memory: no
+    // page file is written for it.
+    void printPrintsThePage()
     {
         FormDriver& app = startWithRace();
         const QString pdf = m_program->path(u"druck.pdf"_s);
@@ -191,7 +199,7 @@ private Q_SLOTS:
         QCOMPARE(app.dialogs.printDialogs, 1);
         const QString text = pdfText(pdf);
         QVERIFY2(text.contains(u"Tom & Jerry"_s) && text.contains(u"<b>Größl</b>"_s), qPrintable(text));
-        QVERIFY(QFile::exists(page()));
+        QVERIFY(!QFile::exists(page()));
         QVERIFY(m_recorder.opened.isEmpty());
 
         app.dialogs.printerAnswer = nullptr; // the operator cancels
@@ -202,16 +210,16 @@ private Q_SLOTS:
         QCOMPARE(app.dialogs.messages, QStringList());
     }
 
-    // An old page that can't be replaced (a file that may not be, or on a full disk) is neither opened
-    // nor printed: the operator is told instead, and the old page stays as it was.
-    void failedPageWriteOpensAndPrintsNothing_data()
+    // An old page that can't be replaced (a file that may not be, or on a full disk) is not opened: the
+    // operator is told instead, and the old page stays as it was. The print needs no page file.
+    void failedPageWriteOpensNothing_data()
     {
         QTest::addColumn<QString>("blocker"); // "immutable", or the file system that fills up
         QTest::newRow("immutable page") << u"immutable"_s;
         for (const QString& fileSystem : SmallDisk::fileSystems())
             QTest::addRow("full %s", qPrintable(fileSystem)) << fileSystem;
     }
-    void failedPageWriteOpensAndPrintsNothing()
+    void failedPageWriteOpensNothing()
     {
         QFETCH(QString, blocker);
         if (blocker == u"immutable") {
@@ -228,13 +236,45 @@ private Q_SLOTS:
             QVERIFY(m_disk->fill());
         else
             oldPage.emplace(page());
-        app.dialogs.printerAnswer = [](QPrinter&) {};
+        const QString pdf = m_program->path(u"druck.pdf"_s);
+        app.dialogs.printerAnswer = [&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+        };
         click(u"sbHTML"_s);
         click(u"sbPrint"_s);
-        QCOMPARE(app.dialogs.messages, (QStringList{WriteError + page(), WriteError + page()}));
+        QCOMPARE(app.dialogs.messages, QStringList{WriteError + page()});
         QVERIFY(m_recorder.opened.isEmpty());
-        QCOMPARE(app.dialogs.printDialogs, 0);
+        QCOMPARE(app.dialogs.printDialogs, 1);
+        QVERIFY(pdfText(pdf).contains(u"Tom & Jerry"_s));
         QCOMPARE(readFile(page()), older);
+    }
+
+    // A program folder that can't be written, with the backup read from beside the program (where it
+    // stays until a run moves it): the page goes to the user's data folder, and the print works.
+    void readOnlyProgramFolderBlocksNoPage()
+    {
+        SKIP_WITHOUT_IMMUTABLE_FILES(files().programDir);
+        writeFile(files().programDir + u"/Quendrel-Sicherungsdatei.txt"_s,
+                  "Platz\tNr.\tL\xE4ufer\tOrt\tVorgabezeit\tLauf1\tLauf2\tZeit\tDifferenz\t\r\n"
+                  "1.\t7\tGenau\tLofer\t90,00\t45,10\t44,80\t1.29,90\t0,10\t\r\n");
+        const ImmutablePath locked(files().programDir);
+        FormDriver& app = start();
+        QCOMPARE(app.table().rowCount(), 1);
+        click(u"sbHTML"_s);
+        const QString inUserData = files().userDataDir + u"/quendrel.html"_s;
+        QCOMPARE(m_recorder.opened, QList<QUrl>{QUrl::fromLocalFile(inUserData)});
+        QVERIFY(readFile(inUserData).contains("<td>Genau<td>"));
+        const QString pdf = m_program->path(u"druck.pdf"_s);
+        app.dialogs.printerAnswer = [&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+        };
+        click(u"sbPrint"_s);
+        QCOMPARE(app.dialogs.printDialogs, 1);
+        QVERIFY(pdfText(pdf).contains(u"Genau"_s));
+        QCOMPARE(app.dialogs.messages, QStringList());
+        QVERIFY(!QFile::exists(page()));
     }
 
     // On a full disk the workbook, every kind of "Speichern als…" and the print into a file say they
@@ -308,6 +348,85 @@ private Q_SLOTS:
         QVERIFY(readFile(html).contains("<td>Tom &amp; Jerry<td>"));
         QCOMPARE(app.dialogs.messages, QStringList{WriteError + blocked});
         QVERIFY(m_recorder.opened.isEmpty());
+    }
+
+    // A name typed with another kind's extension is written as that kind, whichever kind the list
+    // showed; the next dialog opens on the kind last written (a stored kind outside 1–3 is the text).
+    void saveAsWritesTheKindOfTheTypedExtension_data()
+    {
+        QTest::addColumn<int>("storedKind");
+        QTest::addColumn<int>("firstKind"); // the kind the first dialog opens on
+        QTest::addColumn<int>("chosenKind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("start"); // how the written file begins
+        QTest::addColumn<int>("nextKind");
+        const QByteArray protocolText = "Platz\tNr.\tL\xE4ufer\t";
+        QTest::newRow("document chosen, .txt typed") << 2 << 2 << 2 << u"x.txt"_s << protocolText << 4;
+        QTest::newRow("text chosen, .docx typed") << 0 << 4 << 4 << u"x.docx"_s << QByteArray("PK") << 2;
+        QTest::newRow("web page chosen, .CSV typed")
+            << 3 << 3 << 3 << u"x.CSV"_s << QByteArray("Platz;Nr.;") << 1;
+        QTest::newRow("table dump chosen, .htm typed")
+            << 1 << 1 << 1 << u"x.htm"_s << QByteArray("<HTML>\r\n") << 3;
+        QTest::newRow("text chosen, .html typed")
+            << 4 << 4 << 4 << u"x.html"_s << QByteArray("<HTML>\r\n") << 3;
+        QTest::newRow("other extension: the chosen kind")
+            << 2 << 2 << 1 << u"x.dat"_s << QByteArray("Platz;Nr.;") << 1;
+    }
+    void saveAsWritesTheKindOfTheTypedExtension()
+    {
+        QFETCH(int, storedKind);
+        QFETCH(int, firstKind);
+        QFETCH(int, chosenKind);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, start);
+        QFETCH(int, nextKind);
+        m_program->writeSettings("Port1=0\nPort2=0\nAlg=0\nLeft=0\nTop=0\nWidth=800\nHeight=600\nSound=0\n"
+                                 "Monitor=0\nFilterInd=" +
+                                 QByteArray::number(storedKind) + "\nZeile=Vereinsrennen\nTimer=0\nLauf=1\n");
+        installTemplate();
+        FormDriver& app = startWithRace();
+        const QString path = m_program->path(name);
+        app.dialogs.saveAnswers = {OperatorDialogs::SaveChoice{path, chosenKind}};
+        click(u"sbSave"_s);
+        click(u"sbSave"_s); // cancelled
+        const QByteArray written = readFile(path);
+        QVERIFY2(written.startsWith(start), written.left(40).constData());
+        QCOMPARE(app.dialogs.messages, QStringList());
+        QCOMPARE(app.dialogs.offeredKindIndexes, (QList<int>{firstKind, nextKind}));
+        QVERIFY(m_recorder.opened.isEmpty());
+    }
+
+    // The desktop's opener runs and says by its exit status whether a program took the file (3: none
+    // for the type, 4: the program failed); without one the operator learns where the file lies.
+    void openerExitStatusDecides_data()
+    {
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("opened") << 0 << false;
+        QTest::newRow("no program for the type") << 3 << true;
+        QTest::newRow("the program failed") << 4 << true;
+    }
+    void openerExitStatusDecides()
+    {
+        QFETCH(int, exitCode);
+        QFETCH(bool, told);
+        const QString bin = m_program->path(u"bin"_s);
+        writeFile(bin + u"/xdg-open"_s, "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened.txt\"\nexit " +
+                                            QByteArray::number(exitCode) + "\n");
+        QVERIFY(QFile::setPermissions(bin + u"/xdg-open"_s, QFile::ReadOwner | QFile::ExeOwner));
+        m_path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin) + ':' + m_path);
+        SystemOpener::setProgram(u"xdg-open"_s);
+        FormDriver& app = startWithRace();
+        click(u"sbExcel"_s);
+        const QString workbook = files().tempDir + u'/' + exportName(u".xlsx"_s);
+        QCOMPARE(readFile(bin + u"/opened.txt"_s), QFile::encodeName(workbook) + '\n');
+        QCOMPARE(app.dialogs.messages,
+                 told ? QStringList{u"Kein Programm kann die Datei öffnen. Sie ist gespeichert unter:\n"_s +
+                                    workbook}
+                      : QStringList());
+        QVERIFY(m_recorder.opened.isEmpty()); // the handler is not asked when the opener answered
+        QVERIFY(QFile::exists(workbook));
     }
 
     // Without a program for the file (the test platform has none), the operator learns where it lies.

@@ -144,6 +144,33 @@ PageTable pageTable(const QByteArray& page)
     return table;
 }
 
+// The texts a browser shows of a page: Python's HTML parser reads the Windows-1252 bytes, resolves
+// the character references and yields the text of every heading and table cell, one a line.
+QStringList shownTexts(const QByteArray& page)
+{
+    const QString script = uR"(
+import sys
+from html.parser import HTMLParser
+class Texts(HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.texts = []
+    def handle_data(self, data):
+        if data.strip():
+            self.texts.append(data.strip())
+parser = Texts()
+parser.feed(sys.stdin.buffer.read().decode("cp1252"))
+sys.stdout.buffer.write("\n".join(parser.texts).encode("utf-8"))
+)"_s;
+    QProcess python;
+    python.start(u"python3"_s, {u"-c"_s, script});
+    python.write(page);
+    python.closeWriteChannel();
+    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n');
+}
+
 } // namespace
 
 class TestExports : public QObject
@@ -187,6 +214,38 @@ private Q_SLOTS:
             renameHeadings(table);
         }
         QCOMPARE(html(table, runCount, title), fixture(golden));
+    }
+
+    // A letter the code page lacks is written as its character reference (one for a character beyond
+    // the basic plane, not two halves), so the page stays Windows-1252 and a browser shows the name
+    // as typed; markup in the name is still escaped.
+    void lettersBeyondTheCodePageAreReferenced_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("stroke and double acute") << u"Łukasz Szőke"_s << QByteArray("&#321;ukasz Sz&#337;ke");
+        QTest::newRow("beside a Latin-1 letter") << u"Łódź"_s
+                                                 << QByteArray("&#321;\xF3"
+                                                               "d&#378;");
+        QTest::newRow("emoji") << u"Anna 😀"_s << QByteArray("Anna &#128512;");
+        QTest::newRow("code page letters stay bytes")
+            << u"Größl € Š"_s << QByteArray("Gr\xF6\xDFl \x80 \x8A");
+        QTest::newRow("with markup") << u"<Ł&Ż>"_s << QByteArray("&lt;&#321;&amp;&#379;&gt;");
+    }
+    void lettersBeyondTheCodePageAreReferenced()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, written);
+        ProtocolTable table;
+        fillRace(table);
+        table.setCell(0, Laeufer, name);
+        const QByteArray page = html(table, 2, u"Cup "_s + name);
+        QVERIFY2(page.contains(QByteArray("<td>" + written + "<td>")), page.constData());
+        QVERIFY(page.contains(QByteArray("<H1>Cup " + written + "</H1>")));
+        QVERIFY(page.contains("charset=iso-8859-1"));
+        const QStringList shown = shownTexts(page);
+        QVERIFY2(shown.contains(name), qPrintable(shown.join(u" | "_s)));
+        QVERIFY(shown.contains(u"Cup "_s + name));
     }
 
     void tableDumpGolden()
@@ -462,8 +521,8 @@ private Q_SLOTS:
         QCOMPARE(body.table[2][Laeufer], after);
 
         const QByteArray page = html(table, 2, title);
-        QVERIFY(page.contains(QByteArray("<td>" + EncodeWindows1252(written) + "<td>")));
-        QVERIFY(page.contains(QByteArray("<H1>Cup " + EncodeWindows1252(written) + "</H1>")));
+        QVERIFY(page.contains(QByteArray("<td>" + EncodeWindows1252Markup(written) + "<td>")));
+        QVERIFY(page.contains(QByteArray("<H1>Cup " + EncodeWindows1252Markup(written) + "</H1>")));
     }
 
     // The office libraries of a user's scripts open both files past such a character, every row there.

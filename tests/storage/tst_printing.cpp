@@ -113,6 +113,29 @@ private Q_SLOTS:
         QVERIFY(text.count(u'\f') >= 2); // more than one page
     }
 
+    // Names with letters the code page lacks reach the page as character references; the printout
+    // shows the letters, not the references or their nearest letters.
+    void lettersBeyondTheCodePageArePrinted()
+    {
+        ProtocolTable table;
+        fill(table, 3);
+        table.setCell(0, Laeufer, u"Łukasz Szőke"_s);
+        table.setCell(1, Ort, u"Łódź"_s);
+        table.setCell(2, Laeufer, u"Anna 😀 & Co"_s);
+        const QByteArray page = ProtocolHtml(table, 2, u"Puchar Łodzi"_s);
+        QVERIFY(page.contains("&#321;ukasz"));
+        const PrintedPage read = PrintedPage::read(DecodeWindows1252(page));
+        QCOMPARE(read.title, u"Puchar Łodzi"_s);
+        QCOMPARE(read.rows.value(1).value(Laeufer), u"Łukasz Szőke"_s);
+        QCOMPARE(read.rows.value(2).value(Ort), u"Łódź"_s);
+        QCOMPARE(read.rows.value(3).value(Laeufer), u"Anna 😀 & Co"_s);
+        const QString text = printed(page);
+        QVERIFY2(text.contains(u"Łukasz Szőke"_s) && text.contains(u"Łódź"_s) &&
+                     text.contains(u"Puchar Łodzi"_s),
+                 qPrintable(text));
+        QVERIFY(!text.contains(u"&#"_s));
+    }
+
     // Many pages: each row whole on one line of one page, each page under the header row, the
     // title on the first page, the line under the table after the last row.
     void longProtocolKeepsRowsWholeUnderTheHeader_data()
@@ -237,14 +260,15 @@ private Q_SLOTS:
     }
 
     // Every name is printed as the page shows it: the page's code page beyond Latin-1 (dashes, quotes,
-    // the euro sign) takes the full text layout, a letter the code page lacks shows as the page has it.
+    // the euro sign) takes the full text layout, a letter the code page lacks (a character reference on
+    // the page) as typed.
     void namesArePrintedAsThePageShowsThem_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("shown");
         QTest::newRow("Latin-1") << u"Zoë Ærøskøbing"_s << u"Zoë Ærøskøbing"_s;
         QTest::newRow("code page beyond Latin-1") << u"„Flink“ – Œuvre € 5"_s << u"„Flink“ – Œuvre € 5"_s;
-        QTest::newRow("outside the code page") << u"Łukasz Дима"_s << u"Lukasz ????"_s;
+        QTest::newRow("outside the code page") << u"Łukasz Дима"_s << u"Łukasz Дима"_s;
     }
     void namesArePrintedAsThePageShowsThem()
     {
