@@ -5,10 +5,6 @@
 
 namespace {
 
-// xdg-open hands most files over and ends at once; some desktops keep it until the program ends, and
-// that program then has the file.
-constexpr int AnswerWaitMs = 10000;
-
 QString& openerProgram()
 {
     static QString program = QStringLiteral("xdg-open");
@@ -17,23 +13,25 @@ QString& openerProgram()
 
 } // namespace
 
-SystemOpener::Result SystemOpener::open(const QString& path)
+bool SystemOpener::open(const QString& path, QObject* context, std::function<void()> noProgram)
 {
     const QString opener = QStandardPaths::findExecutable(openerProgram());
     if (opener.isEmpty())
-        return Result::NoOpener;
-    auto* process = new QProcess;
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return false;
+    // Some desktops keep the opener until the program it started ends: it belongs to the context, which
+    // lets it run on when the context goes.
+    auto* process = new QProcess(context);
+    QObject::connect(process, &QProcess::finished, context,
+                     [process, noProgram = std::move(noProgram)](int exitCode, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if (status != QProcess::NormalExit || exitCode != 0)
+                             noProgram();
+                     });
     process->start(opener, {path});
-    if (!process->waitForStarted()) {
-        delete process;
-        return Result::NoOpener;
-    }
-    if (!process->waitForFinished(AnswerWaitMs))
-        return Result::Opened; // still running: left to end on its own, then deleted
-    const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    if (process->waitForStarted())
+        return true;
     delete process;
-    return opened ? Result::Opened : Result::NoProgram;
+    return false;
 }
 
 void SystemOpener::setProgram(const QString& program)

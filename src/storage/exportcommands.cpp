@@ -145,13 +145,13 @@ bool ExportCommands::writeDocument(const QString& path)
 
 void ExportCommands::open(const QString& path)
 {
-    const SystemOpener::Result result = SystemOpener::open(path);
-    const bool opened =
-        result == SystemOpener::Result::Opened ||
-        (result == SystemOpener::Result::NoOpener && QDesktopServices::openUrl(QUrl::fromLocalFile(path)));
-    if (!opened)
+    const auto tellWhereItLies = [this, path] {
         m_dialogs.showInformation(
             QStringLiteral("Kein Programm kann die Datei öffnen. Sie ist gespeichert unter:\n") + path);
+    };
+    if (!SystemOpener::open(path, this, tellWhereItLies) &&
+        !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        tellWhereItLies();
 }
 
 void ExportCommands::print(const QByteArray& page)

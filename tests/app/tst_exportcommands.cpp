@@ -420,11 +420,14 @@ private Q_SLOTS:
         FormDriver& app = startWithRace();
         click(u"sbExcel"_s);
         const QString workbook = files().tempDir + u'/' + exportName(u".xlsx"_s);
-        QCOMPARE(readFile(bin + u"/opened.txt"_s), QFile::encodeName(workbook) + '\n');
-        QCOMPARE(app.dialogs.messages,
-                 told ? QStringList{u"Kein Programm kann die Datei öffnen. Sie ist gespeichert unter:\n"_s +
-                                    workbook}
-                      : QStringList());
+        QTRY_COMPARE(readFile(bin + u"/opened.txt"_s), QFile::encodeName(workbook) + '\n');
+        if (!told)
+            QTest::qWait(300); // the opener's answer comes when it ends
+        QTRY_COMPARE(
+            app.dialogs.messages,
+            told ? QStringList{u"Kein Programm kann die Datei öffnen. Sie ist gespeichert unter:\n"_s +
+                               workbook}
+                 : QStringList());
         QVERIFY(m_recorder.opened.isEmpty()); // the handler is not asked when the opener answered
         QVERIFY(QFile::exists(workbook));
     }
