@@ -1,14 +1,16 @@
 #include "racecommandsoverpopups.h"
 
+#include "timing/commandbutton.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
-RaceCommandsOverPopups::RaceCommandsOverPopups(QList<Command> commands, QObject* parent)
+RaceCommandsOverPopups::RaceCommandsOverPopups(QList<CommandButton*> buttons, QObject* parent)
     : QObject(parent)
-    , m_commands(std::move(commands))
+    , m_buttons(std::move(buttons))
 {
     qApp->installEventFilter(this);
 }
@@ -30,20 +32,19 @@ QAction* RaceCommandsOverPopups::commandOf(QEvent* event) const
 {
     if (event->type() == QEvent::KeyPress) {
         const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-        for (const Command& command : m_commands) {
-            if (command.action->isEnabled() && command.action->shortcuts().contains(pressed))
-                return command.action;
+        for (const CommandButton* button : m_buttons) {
+            if (button->command()->isEnabled() && button->command()->shortcuts().contains(pressed))
+                return button->command();
         }
     } else if (event->type() == QEvent::MouseButtonPress) {
         const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
         const QWidget* popup = QApplication::activePopupWidget();
         if (popup->rect().contains(popup->mapFromGlobal(global))) // a click on the popup is its own
             return nullptr;
-        for (const Command& command : m_commands) {
-            const QWidget* button = command.button;
-            if (command.action->isEnabled() && button->isVisible() &&
+        for (const CommandButton* button : m_buttons) {
+            if (button->command()->isEnabled() && button->isVisible() &&
                 button->rect().contains(button->mapFromGlobal(global)))
-                return command.action;
+                return button->command();
         }
     }
     return nullptr;

@@ -3,8 +3,8 @@
 #include <QList>
 #include <QObject>
 
+class CommandButton;
 class QAction;
-class QWidget;
 
 // The race commands act whatever popup is open (the start number list, a menu): a popup takes every key
 // and its first outside click only closes it, so a run would start or stop late. While a popup is open,
@@ -14,14 +14,8 @@ class RaceCommandsOverPopups : public QObject
     Q_OBJECT
 
 public:
-    struct Command
-    {
-        QAction* action;
-        QWidget* button;
-    };
-
-    // Watches the application's events from now on.
-    explicit RaceCommandsOverPopups(QList<Command> commands, QObject* parent = nullptr);
+    // Watches the application's events from now on for the buttons' commands.
+    explicit RaceCommandsOverPopups(QList<CommandButton*> buttons, QObject* parent = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -30,5 +24,5 @@ private:
     // The enabled command the event gives, if any.
     QAction* commandOf(QEvent* event) const;
 
-    QList<Command> m_commands;
+    QList<CommandButton*> m_buttons;
 };

@@ -243,12 +243,7 @@ void TFormMain::holdBackMessagesDuringRuns()
 
 void TFormMain::connectCommands()
 {
-    new RaceCommandsOverPopups({{m_commands.mTimer, m_timing->bTimer},
-                                {m_commands.mStart, m_timing->bSTART},
-                                {m_commands.mStop, m_timing->bSTOP},
-                                {m_commands.mReset, m_timing->bRESET},
-                                {m_commands.mElimineren, m_timing->bElimineren}},
-                               this);
+    new RaceCommandsOverPopups(m_timing->findChildren<CommandButton*>(), this);
     connect(m_commands.mTimer, &QAction::triggered, this, &TFormMain::bTimerClick);
     connect(m_commands.mStart, &QAction::triggered, this, [this] { mStartClick(); });
     connect(m_commands.mStop, &QAction::triggered, this, [this] { mStopClick(); });

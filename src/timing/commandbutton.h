@@ -16,6 +16,8 @@ public:
     CommandButton(const QString& caption, const QColor& captionColour, QAction* command,
                   QWidget* parent = nullptr);
 
+    // The short-cut action the button gives.
+    QAction* command() const { return m_command; }
     // The face colour while enabled; an invalid colour keeps the normal button face.
     void setEnabledFace(const QColor& colour);
 
