@@ -22,11 +22,16 @@ int compareCells(const QString& a, const QString& b, int column)
 
 ProtocolTable::ProtocolTable(QObject* parent)
     : QAbstractTableModel(parent)
-    , m_header{QStringLiteral("Platz"), QStringLiteral("Nr."),         QStringLiteral("Läufer"),
-               QStringLiteral("Ort"),   QStringLiteral("Vorgabezeit"), QStringLiteral("Lauf1"),
-               QStringLiteral("Lauf2"), QStringLiteral("Zeit"),        QStringLiteral("Differenz")}
+    , m_header(defaultHeader())
     , m_rows(1)
 {
+}
+
+QStringList ProtocolTable::defaultHeader()
+{
+    return {QStringLiteral("Platz"), QStringLiteral("Nr."),         QStringLiteral("Läufer"),
+            QStringLiteral("Ort"),   QStringLiteral("Vorgabezeit"), QStringLiteral("Lauf1"),
+            QStringLiteral("Lauf2"), QStringLiteral("Zeit"),        QStringLiteral("Differenz")};
 }
 
 int ProtocolTable::rowCount(const QModelIndex& parent) const
@@ -77,13 +82,21 @@ bool ProtocolTable::setData(const QModelIndex& index, const QVariant& value, int
 {
     if (!index.isValid() || role != Qt::EditRole || !isTextColumn(index.column()))
         return false;
-    const QString before = m_rows[index.row()][index.column()];
-    m_rows[index.row()][index.column()] = value.toString();
-    m_changed = true;
-    Q_EMIT dataChanged(index, index);
-    if (before != value.toString())
-        Q_EMIT cellEdited(index.row(), index.column(), before, value.toString());
+    const QString text = value.toString();
+    if (m_editor && text != m_rows[index.row()][index.column()])
+        m_editor(index.row(), index.column(), text);
+    else
+        editCell(index.row(), index.column(), text);
     return true;
+}
+
+QString ProtocolTable::editCell(int row, int column, const QString& text)
+{
+    QString before = std::exchange(m_rows[row][column], text);
+    m_changed = true;
+    const QModelIndex changedIndex = index(row, column);
+    Q_EMIT dataChanged(changedIndex, changedIndex);
+    return before;
 }
 
 void ProtocolTable::sort(int column, Qt::SortOrder order)

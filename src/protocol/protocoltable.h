@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 // The protocol's cell texts: a header and at least one data row (an empty protocol has one empty row).
 // Data row 0 is the first row below the header.
@@ -32,6 +33,8 @@ public:
     const Row& row(int row) const { return m_rows[row]; }
     const QList<Row>& rows() const { return m_rows; }
     QString headerText(int column) const { return m_header[column]; }
+    // The header a new protocol has.
+    static QStringList defaultHeader();
     void setHeaderText(int column, const QString& text);
 
     // The first data row whose column equals text exactly; -1 if none.
@@ -56,13 +59,21 @@ public:
     // reordered(), as a sort through the model's sort().
     void sortByHeader(int column, bool descending);
 
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+    // Where the operator's edits go (the race, which writes them down first); without one, setData
+    // changes the cell itself.
+    using Editor = std::function<void(int row, int column, const QString& text)>;
+    void setEditor(Editor editor) { m_editor = std::move(editor); }
+    // Sets a cell's text as the operator's change; returns the text it had.
+    QString editCell(int row, int column, const QString& text);
+
     bool isChanged() const { return m_changed; }
     void setChanged() { m_changed = true; }
     void markUnchanged() { m_changed = false; }
 
 Q_SIGNALS:
-    // The operator changed a cell's text.
-    void cellEdited(int row, int column, const QString& before, const QString& after);
     // The operator sorted the rows (no cell changed): old row i is now row newIndexOf[i]. The
     // ranking's own sorts are part of the change they rank and are not reported.
     void reordered(const QList<int>& newIndexOf);
@@ -75,4 +86,5 @@ private:
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_changed = false;
+    Editor m_editor;
 };

@@ -120,15 +120,23 @@ std::optional<TapeRecord> TimingTape::parse(const QByteArray& line)
     return record;
 }
 
-QList<TapeRecord> TimingTape::read(const QString& path)
+QList<TapeRecord> TimingTape::read(const QString& path, int* unreadable)
 {
     QList<TapeRecord> records;
+    int left = 0;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return records;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (auto record = parse(line))
-            records += *record;
+    if (file.open(QIODevice::ReadOnly)) {
+        QList<QByteArray> lines = file.readAll().split('\n');
+        // What follows the last line end is a line cut off, or nothing.
+        left += !lines.takeLast().isEmpty();
+        for (const QByteArray& line : std::as_const(lines)) {
+            if (auto record = parse(line))
+                records += *record;
+            else
+                left += !line.trimmed().isEmpty();
+        }
     }
+    if (unreadable)
+        *unreadable = left;
     return records;
 }

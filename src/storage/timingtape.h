@@ -53,8 +53,9 @@ public:
     static QByteArray format(const QDateTime& written, const TapeLine& line);
     // A line read back; nullopt for one that is no tape line.
     static std::optional<TapeRecord> parse(const QByteArray& line);
-    // Every tape line of a file, in order.
-    static QList<TapeRecord> read(const QString& path);
+    // Every tape line of a file, in order. A last line without its end was cut off while written and
+    // is left out; unreadable counts the lines left out.
+    static QList<TapeRecord> read(const QString& path, int* unreadable = nullptr);
 
 private:
     QString folder() const { return m_inFallback ? m_fallbackFolder : m_folder(); }

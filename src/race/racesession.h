@@ -1,0 +1,199 @@
+#pragma once
+
+#include "protocol/protocolhistory.h"
+#include "protocol/raceprotocol.h"
+#include "protocol/runnerentry.h"
+#include "settings/programfiles.h"
+#include "startlist/startlist.h"
+#include "timing/barrierports.h"
+#include "timing/lightbarriers.h"
+#include "timing/raceclock.h"
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class BackupFile;
+class LinePorts;
+class TickSource;
+class TimingTape;
+struct CfgSettings;
+struct RaceSettings;
+struct TapeLine;
+struct TapeRecord;
+
+// The race of one day: the clock, the protocol, the barriers' rules, the undo history, the tape and the
+// backup. Every command is one transaction: its tape line on the disk, then the protocol changed and
+// ranked, then the backup written, then the signals. Observers only show what the signals say; the
+// session never asks the operator anything: what goes wrong is a message for the window to show.
+class RaceSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Environment
+    {
+        const TickSource& ticks;
+        LinePorts& ports;
+        ProgramFiles files;
+        // Where the kernel tells which boot this is.
+        QString bootIdFile;
+    };
+
+    // A live session keeps the tape and the backup; begin() starts it.
+    explicit RaceSession(const Environment& environment, QObject* parent = nullptr);
+    // A session that writes nothing, for rebuilding a protocol from a tape.
+    static std::unique_ptr<RaceSession> forReplay();
+    ~RaceSession() override;
+
+    RaceClock& clock() { return m_clock; }
+    const RaceClock& clock() const { return m_clock; }
+    RaceProtocol& protocol() { return m_protocol; }
+    const RaceProtocol& protocol() const { return m_protocol; }
+    LightBarriers& barriers() { return m_barriers; }
+    BarrierPorts& barrierPorts() { return *m_barrierPorts; }
+    const RunnerEntry& runner() const { return m_runner; }
+    const StartList& startList() const { return m_startList; }
+    QString backupPath() const;
+    QString tapePath() const;
+    bool canUndo() const { return !m_clock.isRunning() && m_history.canUndo(); }
+    bool canRedo() const { return !m_clock.isRunning() && m_history.canRedo(); }
+
+    // Start-up: the settings in force, the ports opened, the backup read (and its rows put on the tape),
+    // changes the tape holds and the backup lacks put back.
+    void begin(const RaceSettings& settings);
+    // The settings of the race as they are now, over the window's own.
+    RaceSettings settingsNow(RaceSettings windowSettings) const;
+    // A run the last program left running (a crash), on the same boot: the question to ask; on another
+    // boot the run is abandoned and the message says so.
+    struct OpenRunOffer
+    {
+        QString question;
+        QString message;
+    };
+    std::optional<OpenRunOffer> openRunOffer();
+    void resumeOpenRun(bool goOn);
+    // The end of the program: the tape's last line and the last backup.
+    void end();
+
+    // Where the row the operator has selected is read; an undo brings it back.
+    void setSelectedRowSource(std::function<int()> selectedRow) { m_selectedRow = std::move(selectedRow); }
+    // The runner in the entry fields, as the operator types him.
+    void setRunner(const RunnerEntry& runner);
+    // The runner of a protocol row into the entry fields.
+    void takeRunnerFromRow(int row);
+
+    bool timer();
+    // A light barrier passes the tick it saw the runner at.
+    bool start(std::optional<std::uint32_t> tick = {});
+    bool stop(std::optional<std::uint32_t> tick = {});
+    bool reset();
+
+    // The row of the runner just stopped, while his recorded run is the last change; else -1.
+    int stoppedRunRow() const;
+    void markFallen(int row);
+    void deleteRow(int row);
+    void editCell(int row, int column, const QString& text);
+    void clearProtocol();
+    // "Protokoll öffnen": a protocol file; more than maxRows rows (or none readable) is refused.
+    static constexpr qsizetype MaxOpenedRows = 100000;
+    bool openProtocolFile(const QString& path);
+    // A protocol rebuilt from a tape, taken as an opened file is.
+    void takeRebuiltProtocol(const QString& tapePath, const QList<ProtocolTable::Row>& rows);
+    bool saveProtocolText(const QString& path);
+    bool undo();
+    bool redo();
+
+    bool loadStartList(const QString& path);
+    // Shows the start list's runner at index; nothing when there is none there.
+    void stepTo(int index);
+
+    // The settings dialog's choices: the runs per runner, the countdown, the barrier ports.
+    void applySettings(const CfgSettings& chosen, bool portChoiceChanged);
+
+    // The tape's line at `at` replayed: what its event did to the protocol, done again. Returns how many
+    // lines the event took (its rows follow some); 0 when the line can't be replayed here (unknown, cut,
+    // or not fitting the protocol as it stands).
+    qsizetype replay(const QList<TapeRecord>& tape, qsizetype at);
+
+Q_SIGNALS:
+    void clockChanged(ClockState state);
+    // A run was recorded in this row (after ranking).
+    void rowRecorded(int row);
+    // The protocol changed otherwise; selectRow is the row to show, -1 for none in particular.
+    void protocolChanged(int selectRow);
+    void runnerChanged();
+    // The operator stepped to a runner of the start list (he is the runner now).
+    void runnerChosen();
+    void startListChanged();
+    void failed(const QString& message);
+    void informed(const QString& message);
+
+private:
+    enum class Records
+    {
+        Kept,
+        None
+    };
+    RaceSession(const Environment& environment, Records records, QObject* parent);
+
+    // Runs a command; clock signals wait until it has done all its work.
+    bool command(QString source, bool byBarrier, const std::function<bool()>& run);
+    void onClockState(ClockState state);
+    void recordRun(const RunnerEntry& entry, RaceTime runTime);
+    // Announces a change of the protocol to the undo history; returns its serial.
+    std::uint64_t changing();
+    // After a change: the backup, then the signal.
+    void changed(int selectRow);
+    void onSorted();
+    bool stepHistory(bool redo);
+    void setHeadings(const QStringList& headings);
+    // Rows taken from a file: on the tape one line each, then in the protocol, ranked; undoable.
+    void takeRows(QList<ProtocolTable::Row> rows, const TapeLine& taken);
+    bool replayStop(const TapeLine& line);
+    qsizetype replayTaking(const QList<TapeRecord>& tape, qsizetype at);
+    // At start-up, after a crash: what today's tape holds and the backup lacks is put back.
+    void recoverFromTape(const QList<TapeRecord>& today);
+
+    void tape(const QList<TapeLine>& lines);
+    void tape(const TapeLine& line);
+    TapeLine line(const QString& event, QStringList data = {}, const QString& source = {}) const;
+    void tapeRow(const QString& event, int row);
+    QStringList runnerFields() const;
+    void saveBackup();
+    void tell(const QString& message, bool isError);
+
+    const TickSource& m_ticks;
+    ProgramFiles m_files;
+    QString m_bootIdFile;
+    RaceProtocol m_protocol;
+    RaceClock m_clock;
+    LightBarriers m_barriers;
+    std::unique_ptr<BarrierPorts> m_barrierPorts;
+    ProtocolHistory m_history{m_protocol.table()};
+    std::unique_ptr<TimingTape> m_tape;
+    std::unique_ptr<BackupFile> m_backup;
+    RunnerEntry m_runner;
+    StartList m_startList;
+    std::function<int()> m_selectedRow = [] { return -1; };
+    QString m_bootId;
+    bool m_tapeFailureShown = false;
+    bool m_backupFailureShown = false;
+    // Who gives the clock command in hand, for its tape line ("Taste", a barrier's port); empty for the
+    // countdown's own start.
+    QString m_commandSource;
+    bool m_byBarrier = false;
+    bool m_inCommand = false;
+    std::optional<ClockState> m_heldClockState;
+    // The run STOPP recorded last: its change on the undo list and its row's cells.
+    struct StoppedRun
+    {
+        std::uint64_t change;
+        ProtocolTable::Row cells;
+    };
+    std::optional<StoppedRun> m_stoppedRun;
+    // Replaying: the tick of the last START, for a run's exact time.
+    std::optional<std::uint32_t> m_replayedStartTick;
+};

@@ -1,0 +1,271 @@
+// The race session's commands on the protocol, the start list and the settings.
+#include "racesession.h"
+
+#include "settings/cfgsettings.h"
+#include "startlist/startlistfile.h"
+#include "storage/protocolfile.h"
+#include "storage/timingtape.h"
+
+#include <QFile>
+#include <QLocale>
+
+namespace {
+
+const QString TakenRow = QStringLiteral("PROTOKOLL-ZEILE");
+
+QStringList cellList(const ProtocolTable::Row& cells)
+{
+    return {cells.begin(), cells.end()};
+}
+
+} // namespace
+
+std::uint64_t RaceSession::changing()
+{
+    return m_history.changing(m_selectedRow());
+}
+
+void RaceSession::changed(int selectRow)
+{
+    saveBackup();
+    Q_EMIT protocolChanged(selectRow);
+}
+
+void RaceSession::recordRun(const RunnerEntry& entry, RaceTime runTime)
+{
+    const std::uint64_t change = changing();
+    const RaceProtocol::Recorded recorded = m_protocol.RecordRun(entry, runTime);
+    m_stoppedRun = StoppedRun{change, m_protocol.table().row(recorded.row)};
+    tapeRow(QStringLiteral("ZEILE"), recorded.row);
+    if (recorded.enteredHandicap) {
+        RunnerEntry normalised = m_runner;
+        normalised.handicap = *recorded.enteredHandicap;
+        setRunner(normalised);
+    }
+    saveBackup();
+    Q_EMIT rowRecorded(recorded.row);
+}
+
+int RaceSession::stoppedRunRow() const
+{
+    if (!m_stoppedRun || m_history.lastChange() != m_stoppedRun->change)
+        return -1;
+    // A heading click may have moved the row since.
+    return m_protocol.table().findRow(m_stoppedRun->cells);
+}
+
+void RaceSession::markFallen(int row)
+{
+    if (row < 0 || row >= m_protocol.table().rowCount())
+        return;
+    tapeRow(QStringLiteral("GESTUERZT"), row);
+    changing();
+    m_protocol.markFallen(row);
+    // A running clock is left alone.
+    if (!m_clock.isRunning())
+        m_clock.armCountdown();
+    changed(-1);
+    Q_EMIT clockChanged(m_clock.state());
+}
+
+void RaceSession::deleteRow(int row)
+{
+    if (row < 0 || row >= m_protocol.table().rowCount())
+        return;
+    tapeRow(QStringLiteral("ZEILE-ENTFERNT"), row);
+    changing();
+    m_protocol.deleteRow(row);
+    changed(-1);
+}
+
+void RaceSession::editCell(int row, int column, const QString& text)
+{
+    ProtocolTable& table = m_protocol.table();
+    if (row < 0 || row >= table.rowCount() || column < 0 || column >= ProtocolColumn::Count)
+        return;
+    const QString before = table.cell(row, column);
+    tape(line(QStringLiteral("ZELLE"), {QString::number(row + 1), table.headerText(column), before, text}));
+    table.editCell(row, column, text);
+    m_history.cellEdited(row, column, before, m_selectedRow());
+    changed(-1);
+}
+
+void RaceSession::onSorted()
+{
+    const ProtocolTable& table = m_protocol.table();
+    tape(line(QStringLiteral("SORTIERT"),
+              {QString::number(table.sortColumn()),
+               table.sortOrder() == Qt::AscendingOrder ? QStringLiteral("auf") : QStringLiteral("ab")},
+              QStringLiteral("Taste")));
+    changed(-1);
+}
+
+void RaceSession::clearProtocol()
+{
+    const ProtocolTable& table = m_protocol.table();
+    QList<TapeLine> lines{line(QStringLiteral("NEU"), {QString::number(table.rowCount())}, QStringLiteral("Taste"))};
+    for (const ProtocolTable::Row& cells : table.rows())
+        lines += line(QStringLiteral("NEU-ZEILE"), cellList(cells));
+    tape(lines);
+    changing();
+    m_protocol.clear();
+    changed(0);
+}
+
+void RaceSession::takeRows(QList<ProtocolTable::Row> rows, const TapeLine& taken)
+{
+    if (rows.isEmpty())
+        rows.append(ProtocolTable::Row{});
+    QList<TapeLine> lines{taken};
+    lines.first().data += QString::number(rows.size());
+    for (const ProtocolTable::Row& cells : rows)
+        lines += line(TakenRow, cellList(cells));
+    tape(lines);
+    changing();
+    m_protocol.table().setRows(std::move(rows));
+    m_protocol.RankProtocol();
+}
+
+bool RaceSession::openProtocolFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        tell(QStringLiteral("Die Datei kann nicht gelesen werden: ") + path, true);
+        return false;
+    }
+    auto rows = ReadProtocolText(file, MaxOpenedRows);
+    if (!rows) {
+        tell(QStringLiteral("Die Datei hat mehr als %1 Zeilen und wird nicht geöffnet: ")
+                     .arg(QLocale().toString(static_cast<qlonglong>(MaxOpenedRows))) +
+                 path,
+             true);
+        return false;
+    }
+    takeRows(std::move(*rows), line(QStringLiteral("PROTOKOLL-GEOEFFNET"), {path}));
+    changed(0);
+    return true;
+}
+
+void RaceSession::takeRebuiltProtocol(const QString& tapePath, const QList<ProtocolTable::Row>& rows)
+{
+    takeRows(rows, line(QStringLiteral("ZEITBAND-GEOEFFNET"), {tapePath}));
+    changed(0);
+}
+
+bool RaceSession::saveProtocolText(const QString& path)
+{
+    if (SaveProtocolText(m_protocol.table(), path))
+        return true;
+    tell(QStringLiteral("Der Schreibfehler der Datei: ") + path, true);
+    return false;
+}
+
+bool RaceSession::undo()
+{
+    return stepHistory(false);
+}
+
+bool RaceSession::redo()
+{
+    return stepHistory(true);
+}
+
+bool RaceSession::stepHistory(bool redo)
+{
+    if (m_clock.isRunning())
+        return false;
+    const int current = m_selectedRow();
+    std::optional<ProtocolHistory::Snapshot> restored = redo ? m_history.redo(current) : m_history.undo(current);
+    if (!restored)
+        return false;
+    tape(line(redo ? QStringLiteral("WIEDERHOLT") : QStringLiteral("RUECKGAENGIG"),
+              {QString::number(restored->rows.size())}, QStringLiteral("Taste")));
+    m_protocol.table().setRows(std::move(restored->rows));
+    m_protocol.RankProtocol();
+    changed(restored->currentRow);
+    return true;
+}
+
+bool RaceSession::loadStartList(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        tell(QStringLiteral("Die Startliste kann nicht geöffnet werden: ") + path, true);
+        return false;
+    }
+    ProtocolTable& table = m_protocol.table();
+    StartListFile read = StartListFile::read(file, table.headerText(0));
+    const QString noRunners = QStringLiteral("Die Startliste enthält keine Läufer.");
+    if (read.outcome == StartListFile::Outcome::NoFirstLine) {
+        tell(noRunners, false);
+        return false;
+    }
+    if (read.outcome == StartListFile::Outcome::TooManyLines) {
+        tell(QStringLiteral("Die Startliste hat mehr als %1 Zeilen und wird nicht geöffnet: ")
+                     .arg(QLocale().toString(static_cast<qlonglong>(StartListFile::MaxLines))) +
+                 path,
+             true);
+        return false;
+    }
+    QList<TapeLine> lines{
+        line(QStringLiteral("STARTLISTE"), {path, QString::number(read.list.size())}, QStringLiteral("Taste"))};
+    const bool newHeadings = std::any_of(read.headings.begin(), read.headings.end(),
+                                         [](const QString& heading) { return !heading.isEmpty(); });
+    if (newHeadings)
+        lines += line(QStringLiteral("SPALTENKOEPFE"), read.headings);
+    tape(lines);
+    m_startList = std::move(read.list);
+    if (newHeadings) {
+        setHeadings(read.headings);
+        changed(-1);
+    }
+    if (m_startList.isEmpty()) {
+        Q_EMIT startListChanged();
+        tell(noRunners, false);
+        return true;
+    }
+    m_startList.moveTo(0);
+    Q_EMIT startListChanged();
+    setRunner(m_startList.current());
+    return true;
+}
+
+void RaceSession::setHeadings(const QStringList& headings)
+{
+    for (int column = 1; column <= headings.size() && column < ProtocolColumn::Count; ++column) {
+        if (!headings[column - 1].isEmpty())
+            m_protocol.table().setHeaderText(column, headings[column - 1]);
+    }
+}
+
+void RaceSession::stepTo(int index)
+{
+    if (!m_startList.moveTo(index))
+        return;
+    Q_EMIT startListChanged();
+    setRunner(m_startList.current());
+    Q_EMIT runnerChosen();
+}
+
+void RaceSession::applySettings(const CfgSettings& chosen, bool portChoiceChanged)
+{
+    QStringList data{QStringLiteral("Timer=%1").arg(chosen.countdownLength),
+                     QStringLiteral("Lauf=%1").arg(chosen.runCount),
+                     QStringLiteral("Monitor=%1").arg(chosen.displayMonitor)};
+    if (chosen.ports)
+        data << QStringLiteral("Port1=%1").arg(int(chosen.ports->startPort))
+             << QStringLiteral("Port2=%1").arg(int(chosen.ports->stopPort))
+             << QStringLiteral("Alg=%1").arg(chosen.alg);
+    tape(line(QStringLiteral("EINSTELLUNGEN"), data, QStringLiteral("Taste")));
+    // Also heads column 5 "Lauf1" or "Lauf"; the columns follow at the next layout.
+    m_protocol.setRunCount(chosen.runCount);
+    m_clock.setCountdownLength(chosen.countdownLength);
+    // A run a barrier started meanwhile goes on undisturbed; RESET arms the new length.
+    if (m_clock.state() == ClockState::Ready)
+        m_clock.armCountdown();
+    // Without a chosen entry the ports, their numbers and the contacts stay as they are.
+    if (chosen.ports)
+        m_barrierPorts->applyChoice(*chosen.ports, chosen.alg, portChoiceChanged);
+    changed(-1);
+    Q_EMIT clockChanged(m_clock.state());
+}

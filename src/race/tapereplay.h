@@ -1,0 +1,51 @@
+#pragma once
+
+#include "protocol/protocoltable.h"
+#include "storage/timingtape.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+
+// A day's tape replayed through a race session of its own: the program's runs on it, each with the
+// protocol as it stood at its end, and the lines that could not be replayed.
+class TapeReplay
+{
+public:
+    struct ProgramRun
+    {
+        QDateTime from;
+        QDateTime to;
+        bool brokenOff = true; // no PROGRAMMENDE
+        QList<ProtocolTable::Row> rowsAtEnd;
+        int runCount = 2;
+        // The rows of the protocol that hold something.
+        int filledRows() const;
+    };
+
+    // Whether a file is a tape: its first lines that hold anything are tape lines.
+    static bool isTape(const QString& path);
+    static TapeReplay ofFile(const QString& path);
+    explicit TapeReplay(const QList<TapeRecord>& tape, int unreadableLines = 0);
+
+    const QList<ProgramRun>& runs() const { return m_runs; }
+    // Lines cut, unknown or not fitting the protocol, left out.
+    int skippedLines() const { return m_skipped; }
+
+    // What the last program run on the tape changed after the backup was last written, when it ended
+    // without PROGRAMMENDE: the protocol at its end and the changes, told one line each. Nothing when
+    // the backup holds all of it, or matches no state of that run.
+    struct LostChanges
+    {
+        QList<ProtocolTable::Row> rows;
+        QStringList told;
+    };
+    static std::optional<LostChanges> lostChanges(const QList<TapeRecord>& tape, const QByteArray& backupRows);
+    // The data rows of a protocol as the backup file holds them.
+    static QByteArray storedRows(const ProtocolTable& table);
+
+private:
+    QList<ProgramRun> m_runs;
+    int m_skipped = 0;
+};
