@@ -13,6 +13,7 @@ public:
     QList<bool> yesNoAnswers;
     QList<std::optional<SaveChoice>> saveAnswers;
     QList<std::optional<QString>> openAnswers;
+    QList<std::optional<int>> choiceAnswers;
     // Sets the printer up as the user would in the print dialog; none: the user cancels.
     std::function<void(QPrinter&)> printerAnswer;
 
@@ -22,6 +23,8 @@ public:
     int printDialogs = 0;
     // Folder, filter and default suffix of each open dialog.
     QList<QStringList> offeredOpens;
+    // The items of each choice offered, and the one chosen at first.
+    QList<QPair<QStringList, int>> offeredChoices;
 
     bool askYesNo(const QString& question) override
     {
@@ -39,6 +42,12 @@ public:
     {
         offeredOpens.append({folder, filter, defaultSuffix});
         return openAnswers.isEmpty() ? std::nullopt : openAnswers.takeFirst();
+    }
+    std::optional<int> askChoice(const QString&, const QString&, const QStringList& items,
+                                 int preselected) override
+    {
+        offeredChoices.append({items, preselected});
+        return choiceAnswers.isEmpty() ? std::nullopt : choiceAnswers.takeFirst();
     }
     void showInformation(const QString& text) override { messages.append(text); }
     void showError(const QString& text) override { messages.append(text); }

@@ -14,6 +14,12 @@ bool RunSafeDialogs::askYesNo(const QString& question)
     return m_dialogs.askYesNo(question);
 }
 
+std::optional<int> RunSafeDialogs::askChoice(const QString& title, const QString& text, const QStringList& items,
+                                             int preselected)
+{
+    return m_dialogs.askChoice(title, text, items, preselected);
+}
+
 std::optional<OperatorDialogs::SaveChoice> RunSafeDialogs::askSaveFile(const QString& folder,
                                                                        const QString& fileName,
                                                                        const QStringList& kindFilters,

@@ -8,9 +8,8 @@
 #include "runsafedialogs.h"
 #include "startlist/startlistcommands.h"
 #include "startlist/startnumberbox.h"
+#include "protocolfilecommands.h"
 #include "storage/exportcommands.h"
-#include "storage/protocolfilecommands.h"
-#include "storage/timingtape.h"
 #include "tcfgdialog.h"
 #include "timing/barrierleds.h"
 #include "timing/clockpanel.h"
@@ -43,10 +42,7 @@ TFormMain::TFormMain(const ProgramEnvironment& environment, QWidget* parent)
     , m_settingsStore(m_files.settingsFile)
     , m_ownDialogs(environment.dialogs ? nullptr : std::make_unique<WidgetDialogs>(this))
     , m_dialogs(environment.dialogs ? environment.dialogs : m_ownDialogs.get())
-    , m_ticks(environment.ticks)
-    , m_clock(environment.ticks)
-    , m_barriers(m_clock)
-    , m_barrierPorts(environment.ports, m_barriers)
+    , m_session({environment.ticks, environment.ports, m_files, environment.bootIdFile})
 {
     setObjectName(QStringLiteral("FormMain"));
     setMinimumSize(RaceSettings::MinimumWidth, RaceSettings::MinimumHeight);
@@ -64,29 +60,26 @@ TFormMain::TFormMain(const ProgramEnvironment& environment, QWidget* parent)
     buildWindow();
     holdBackMessagesDuringRuns();
     m_exports =
-        new ExportCommands(m_protocol, *m_dialogs, m_files,
+        new ExportCommands(m_session.protocol(), *m_dialogs, m_files,
                            {[this] { return m_timing->eZeile->text(); },
-                            [this] { return QFileInfo(m_fileCommands->backupPath()).absolutePath(); }},
+                            [this] { return QFileInfo(m_session.backupPath()).absolutePath(); }},
                            this);
-    m_fileCommands = new ProtocolFileCommands(m_protocol, *m_dialogs, m_files, m_settings, *m_exports, this);
+    m_fileCommands = new ProtocolFileCommands(m_session, *m_dialogs, m_files, m_settings, *m_exports, this);
     connectCommands();
     connectStartList();
     connectBarriers();
-    connectTape(environment.bootIdFile);
-    connectUndo();
+    connectSession();
     FormCreate();
-    // Undo goes back to the protocol the program started with.
-    m_history.clear();
     offerResume();
-    m_cfg = new TCfgDialog(m_barrierPorts.AvailablePorts(), environment.ports, this);
+    m_cfg = new TCfgDialog(m_session.barrierPorts().AvailablePorts(), environment.ports, this);
     createDisplays();
 }
 
 void TFormMain::createDisplays()
 {
-    const DisplayState state{m_settings.monitor, [this] { return m_protocol.runCount(); }};
+    const DisplayState state{m_settings.monitor, [this] { return m_session.protocol().runCount(); }};
     m_displays = std::make_unique<AudienceDisplays>(
-        state, [this] { return m_clock.CountdownArmed(); }, [this] { ApplyCountdownColour(); });
+        state, [this] { return m_session.clock().CountdownArmed(); }, [this] { ApplyCountdownColour(); });
     addActions(m_displays->modeActions());
     m_displays->shareShortcuts(actions());
     m_strip->bMon2->setToolTip(QStringLiteral("TV-Modus (Alt+1,2,3)"));
@@ -96,7 +89,7 @@ void TFormMain::createDisplays()
     connect(m_strip->bMon2, &QToolButton::clicked, this, openModeMenu);
     m_strip->bMon2->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_strip->bMon2, &QWidget::customContextMenuRequested, this, openModeMenu);
-    if (m_clock.CountdownArmed())
+    if (m_session.clock().CountdownArmed())
         ApplyCountdownColour();
     RefreshDisplays();
 }
@@ -105,9 +98,9 @@ void TFormMain::RefreshDisplays()
 {
     if (!m_displays)
         return;
+    const RaceProtocol& protocol = m_session.protocol();
     m_displays->RefreshDisplays(DisplayTexts::of(m_timing->eZeile->text(), m_timing->eName->text(),
-                                                 m_protocol.BestName(), m_protocol.BestTime(),
-                                                 m_protocol.table()));
+                                                 protocol.BestName(), protocol.BestTime(), protocol.table()));
 }
 
 void TFormMain::FormCreate()
@@ -117,30 +110,31 @@ void TFormMain::FormCreate()
     m_timing->eZeit->setToolTip(QStringLiteral("XXX") + QLocale().decimalPoint() + QStringLiteral("xx"));
     m_settings = m_settingsStore.read();
     applySettings();
-    m_timing->bTimer->setVisible(m_clock.countdownLength() > 0);
-    m_clock.armCountdown();
+    m_session.begin(m_settings);
+    m_timing->bTimer->setVisible(m_session.clock().countdownLength() > 0);
     updateCommandStates();
     m_grid->selectRow(0);
-    m_barrierPorts.probe();
-    if (m_clock.CountdownArmed())
-        ApplyCountdownColour();
-    ShowTime(0, 0);
-    ShowTime(1, m_protocol.BestTime());
+    ApplyCountdownColour();
+    ShowTime(1, m_session.protocol().BestTime());
 
     m_timerDate.setInterval(5000);
     connect(&m_timerDate, &QTimer::timeout, this, &TFormMain::TimerDateTimer);
     TimerDateTimer();
     m_timerDate.start();
-
-    m_barriers.setPortNumber(LightBarriers::StartBarrier, m_settings.port1);
-    m_barriers.setPortNumber(LightBarriers::StopBarrier, m_settings.port2);
-    m_barriers.setAlg(m_settings.alg);
-    m_barrierPorts.openConfigured();
-    m_fileCommands->loadBackup();
-    // Reading the backup restores the protocol; it is no change of the operator's.
-    m_protocol.table().markUnchanged();
+    FormResize();
     UpdateProtocolCommands();
     m_header->bCFG->setFocus();
+}
+
+void TFormMain::offerResume()
+{
+    const std::optional<RaceSession::OpenRunOffer> offer = m_session.openRunOffer();
+    if (!offer)
+        return;
+    if (!offer->message.isEmpty())
+        m_dialogs->showInformation(offer->message);
+    else
+        m_session.resumeOpenRun(m_dialogs->askYesNo(offer->question));
 }
 
 void TFormMain::applySettings()
@@ -159,9 +153,6 @@ void TFormMain::applySettings()
         m_settings.monitor = 0;
     m_strip->bMon2->setEnabled(monitors > 1);
     m_timing->eZeile->setText(m_settings.zeile);
-    m_clock.setCountdownLength(m_settings.timer);
-    m_protocol.setRunCount(m_settings.lauf);
-    FormResize();
 }
 
 RaceSettings TFormMain::currentSettings() const
@@ -172,12 +163,7 @@ RaceSettings TFormMain::currentSettings() const
     current.width = width();
     current.height = height();
     current.zeile = m_timing->eZeile->text();
-    current.port1 = m_barriers.portNumber(LightBarriers::StartBarrier);
-    current.port2 = m_barriers.portNumber(LightBarriers::StopBarrier);
-    current.alg = m_barriers.alg();
-    current.timer = m_clock.countdownLength();
-    current.lauf = m_protocol.runCount();
-    return current;
+    return m_session.settingsNow(current);
 }
 
 TFormMain::~TFormMain()
@@ -208,7 +194,7 @@ void TFormMain::buildWindow()
     m_header = new HeaderStrip(central);
     m_timing = new TimingArea(m_commands, central);
     m_strip = new ProtocolStrip(central);
-    m_grid = new ProtocolGrid(&m_protocol.table(), central);
+    m_grid = new ProtocolGrid(&m_session.protocol().table(), central);
     m_noticeLine = new QLabel(central);
     layout->addWidget(m_header);
     layout->addWidget(m_timing);
@@ -235,7 +221,7 @@ void TFormMain::holdBackMessagesDuringRuns()
     fillBackground(m_noticeLine, RaceColours::StopRed, RaceColours::White);
     m_noticeLine->hide();
     m_runSafeDialogs = std::make_unique<RunSafeDialogs>(*m_dialogs, *m_noticeLine, [this] {
-        const ClockState state = m_clock.state();
+        const ClockState state = m_session.clock().state();
         return !m_shutDown && (state == ClockState::Countdown || state == ClockState::Running);
     });
     m_dialogs = m_runSafeDialogs.get();
@@ -267,22 +253,12 @@ void TFormMain::connectCommands()
             [this] { m_exports->sbHTMLClick(ExportCommands::OpenPage); });
     connect(m_strip->sbPrint, &QToolButton::clicked, m_exports,
             [this] { m_exports->sbHTMLClick(ExportCommands::PrintPage); });
-    connect(m_fileCommands, &ProtocolFileCommands::protocolReplaced, this, [this] {
-        FormResize();
-        UpdateProtocolCommands();
-    });
-
-    connect(&m_clock, &RaceClock::stateChanged, this, &TFormMain::onClockStateChanged);
-    connect(&m_clock, &RaceClock::countdownEnded, &m_sound, &CountdownSound::PlayCountdownSound);
-    connect(&m_clock, &RaceClock::tick, this, [this](RaceTime shownTime, bool countingDown) {
-        showUpperRow(shownTime);
-        if (!countingDown && m_displays)
-            m_displays->setTimeCurrent(CurrentTimeText(shownTime, m_protocol.BestTime()));
-    });
-    connect(&m_protocol, &RaceProtocol::ranked, this, [this] {
-        ShowTime(1, m_protocol.BestTime());
-        RefreshDisplays();
-    });
+    QAction* undo =
+        addCommand(QStringLiteral("mUndo"), QStringLiteral("Rückgängig"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redo = addCommand(QStringLiteral("mRedo"), QStringLiteral("Wiederholen"), QKeySequence());
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    connect(undo, &QAction::triggered, this, [this] { m_session.undo(); });
+    connect(redo, &QAction::triggered, this, [this] { m_session.redo(); });
     // Leaving the title, the name or the start number shows them to the audience.
     connect(m_timing->eZeile, &QLineEdit::editingFinished, this, &TFormMain::eZeileExit);
     connect(m_timing->eName, &QLineEdit::editingFinished, this, &TFormMain::eZeileExit);
@@ -291,73 +267,133 @@ void TFormMain::connectCommands()
 
 void TFormMain::connectStartList()
 {
-    const RunnerEntryFields fields{m_timing->cbStartN, m_timing->eName, m_timing->eVerein,  m_timing->eZeit,
-                                   m_timing->sb1m,     m_timing->sb1p,  m_timing->LabelBase};
-    m_startList = new StartListCommands(fields, m_protocol.table(), *m_dialogs, m_files.programDir,
-                                        m_fileCommands->fileKinds().text, this);
+    const StartListControls controls{m_timing->cbStartN, m_timing->sb1m, m_timing->sb1p, m_timing->LabelBase};
+    m_startList = new StartListCommands(
+        controls,
+        {[this](const QString& path) { m_session.loadStartList(path); },
+         [this](int index) { m_session.stepTo(index); }},
+        *m_dialogs, m_files.programDir, m_fileCommands->fileKinds().text, this);
     connect(m_timing->bDB, &QToolButton::clicked, m_startList, &StartListCommands::bDBClick);
+    connect(&m_session, &RaceSession::startListChanged, this,
+            [this](bool newList) { m_startList->show(m_session.startList(), newList); });
     // The chosen runner's earlier result is highlighted.
-    connect(m_startList, &StartListCommands::runnerChosen, this, [this](const QString& startNumber) {
-        const int row = m_protocol.table().findRow(Nr, startNumber);
+    connect(&m_session, &RaceSession::runnerChosen, this, [this] {
+        const int row = m_session.protocol().table().findRow(Nr, m_session.runner().startNumber);
         if (row >= 0)
             m_grid->selectRow(row);
         RefreshDisplays();
     });
 }
 
+void TFormMain::connectSession()
+{
+    m_session.setRunnerSource([this] { return currentEntry(); });
+    m_session.setSelectedRowSource([this] { return m_grid->currentRow(); });
+    connect(&m_session, &RaceSession::clockChanged, this, &TFormMain::onClockChanged);
+    connect(&m_session, &RaceSession::rowRecorded, this, &TFormMain::onRowRecorded);
+    connect(&m_session, &RaceSession::protocolChanged, this, &TFormMain::onProtocolChanged);
+    connect(&m_session, &RaceSession::runnerChanged, this, &TFormMain::showRunner);
+    connect(&m_session, &RaceSession::failed, this, [this](const QString& text) { m_dialogs->showError(text); });
+    connect(&m_session, &RaceSession::informed, this,
+            [this](const QString& text) { m_dialogs->showInformation(text); });
+    const RaceClock& clock = m_session.clock();
+    connect(&clock, &RaceClock::countdownEnded, &m_sound, &CountdownSound::PlayCountdownSound);
+    connect(&clock, &RaceClock::tick, this, [this](RaceTime shownTime, bool countingDown) {
+        showUpperRow(shownTime);
+        if (!countingDown && m_displays)
+            m_displays->setTimeCurrent(CurrentTimeText(shownTime, m_session.protocol().BestTime()));
+    });
+}
+
 void TFormMain::bTimerClick()
 {
-    const auto source = commandBy({}, 0);
-    if (m_clock.timer())
+    if (m_session.timer())
         RefreshDisplays();
 }
 
 void TFormMain::mStartClick(std::optional<std::uint32_t> tick)
 {
-    const auto source = commandBy(tick, LightBarriers::StartBarrier);
-    m_clock.start(tick);
+    m_session.start(tick);
 }
 
 void TFormMain::mStopClick(std::optional<std::uint32_t> tick)
 {
-    const auto source = commandBy(tick, LightBarriers::StopBarrier);
-    if (!m_clock.stop(tick))
-        return;
-    ShowTime(0, m_clock.runTime());
-    const std::uint64_t change = protocolChanging();
-    const RaceProtocol::Recorded recorded = m_protocol.RecordRun(currentEntry(), m_clock.runTime());
-    m_stoppedRun = StoppedRun{change, m_protocol.table().row(recorded.row)};
-    updateCommandStates();
-    tapeRow(QStringLiteral("ZEILE"), recorded.row);
-    if (recorded.enteredHandicap)
-        m_timing->eZeit->setText(*recorded.enteredHandicap);
-    FormResize();
-    // The row just written is the stopped runner's, also where start numbers are empty or repeated.
-    m_grid->selectRow(recorded.row);
-    m_fileCommands->saveBackup();
-    UpdateProtocolCommands();
-    m_timing->bRESET->setFocus();
+    m_session.stop(tick);
 }
 
 void TFormMain::mResetClick()
 {
-    const auto source = commandBy({}, 0);
-    if (!m_clock.reset())
+    if (!m_session.reset())
         return;
-    ApplyCountdownColour();
-    ShowTime(0, 0);
-    ShowTime(1, m_protocol.BestTime());
     m_timing->eName->setFocus();
-    if (m_timing->sb1p->isEnabled())
-        m_startList->stepForward();
-    UpdateProtocolCommands();
     focusReadyCommand();
+}
+
+void TFormMain::onClockChanged(ClockState state)
+{
+    const RaceClock& clock = m_session.clock();
+    m_timing->bTimer->setVisible(clock.countdownLength() > 0);
+    updateCommandStates();
+    switch (state) {
+    case ClockState::Countdown:
+        m_timing->bSTART->setFocus();
+        break;
+    case ClockState::Running:
+        if (clock.countdownLength() > 0) // TIMER is shown
+            ApplyCountdownColour();
+        m_timing->bSTOP->setFocus();
+        break;
+    case ClockState::Ready:
+    case ClockState::Stopped:
+        // A fall arms the countdown of the next run.
+        if (state == ClockState::Ready || clock.CountdownArmed())
+            ApplyCountdownColour();
+        else
+            ShowTime(0, clock.runTime());
+        ShowTime(1, m_session.protocol().BestTime());
+        if (state == ClockState::Ready) {
+            UpdateProtocolCommands();
+            RefreshDisplays();
+        }
+        // After the command that stopped the clock has done its work.
+        QMetaObject::invokeMethod(
+            this, [this] { m_runSafeDialogs->showHeldBack(); }, Qt::QueuedConnection);
+        break;
+    }
+}
+
+void TFormMain::onRowRecorded(int row)
+{
+    FormResize();
+    // The row just written is the stopped runner's, also where start numbers are empty or repeated.
+    m_grid->selectRow(row);
+    onProtocolChanged(-1);
+    m_timing->bRESET->setFocus();
+}
+
+void TFormMain::onProtocolChanged(int selectRow)
+{
+    FormResize();
+    if (selectRow >= 0)
+        m_grid->selectRow(selectRow);
+    UpdateProtocolCommands();
+    updateCommandStates();
+    ShowTime(1, m_session.protocol().BestTime());
     RefreshDisplays();
+}
+
+void TFormMain::showRunner()
+{
+    const RunnerEntry& runner = m_session.runner();
+    m_timing->cbStartN->setStartNumber(runner.startNumber);
+    m_timing->eName->setText(runner.name);
+    m_timing->eVerein->setText(runner.club);
+    m_timing->eZeit->setText(runner.handicap);
 }
 
 void TFormMain::UpdateProtocolCommands()
 {
-    const bool places = m_protocol.table().hasPlaces();
+    const bool places = m_session.protocol().table().hasPlaces();
     m_deleteRow->setEnabled(places);
     m_markFallen->setEnabled(places);
     m_strip->sbSave->setEnabled(places);
@@ -374,10 +410,11 @@ void TFormMain::ShowTime(int which, RaceTime time)
 {
     if (time == NoRaceTime)
         time = 0;
+    const RaceClock& clock = m_session.clock();
     if (which == 0) {
-        showUpperRow(m_clock.upperRowTime(time));
-        if (!m_clock.CountdownArmed() && m_displays)
-            m_displays->setTimeCurrent(CurrentTimeText(time, m_protocol.BestTime()));
+        showUpperRow(clock.upperRowTime(time));
+        if (!clock.CountdownArmed() && m_displays)
+            m_displays->setTimeCurrent(CurrentTimeText(time, m_session.protocol().BestTime()));
     } else
         m_timing->PanelTimer->showLower(time);
 }
@@ -392,27 +429,24 @@ void TFormMain::showUpperRow(RaceTime shownTime)
 
 void TFormMain::ApplyCountdownColour()
 {
-    m_timing->PanelTimer->setUpperLitColour(m_clock.CountdownArmed() ? RaceColours::CountdownRed
-                                                                     : RaceColours::White);
+    m_timing->PanelTimer->setUpperLitColour(m_session.clock().CountdownArmed() ? RaceColours::CountdownRed
+                                                                               : RaceColours::White);
     ShowTime(0, 0);
 }
 
 void TFormMain::FormResize()
 {
-    m_grid->applyColumnWidths(m_protocol.runCount());
+    m_grid->applyColumnWidths(m_session.protocol().runCount());
     m_timing->Led1->move(m_timing->Led1->x(), m_timing->bSTART->y() + 12);
     m_timing->Led2->move(m_timing->Led2->x(), m_timing->bSTOP->y() + 12);
 }
 
 void TFormMain::connectBarriers()
 {
-    connect(&m_barriers, &LightBarriers::startCommand, this,
-            [this](std::uint32_t tick) { mStartClick(tick); });
-    connect(&m_barriers, &LightBarriers::stopCommand, this, [this](std::uint32_t tick) { mStopClick(tick); });
-    new BarrierLeds(m_barriers, m_barrierPorts, m_timing->Led1, m_timing->Led2, this);
+    new BarrierLeds(m_session.barriers(), m_session.barrierPorts(), m_timing->Led1, m_timing->Led2, this);
     // Queued: a port refused at start-up is told once the window is up.
     connect(
-        &m_barrierPorts, &BarrierPorts::portRefused, this,
+        &m_session.barrierPorts(), &BarrierPorts::portRefused, this,
         [this](const QString& message) { m_dialogs->showError(message); }, Qt::QueuedConnection);
 }
 
@@ -422,42 +456,21 @@ void TFormMain::resizeEvent(QResizeEvent* event)
     FormResize();
 }
 
-void TFormMain::onClockStateChanged(ClockState state)
-{
-    tapeClock(state);
-    updateCommandStates();
-    switch (state) {
-    case ClockState::Countdown:
-        m_timing->bSTART->setFocus();
-        break;
-    case ClockState::Running:
-        if (m_clock.countdownLength() > 0) // TIMER is shown
-            ApplyCountdownColour();
-        m_timing->bSTOP->setFocus();
-        break;
-    case ClockState::Ready:
-    case ClockState::Stopped:
-        // After the command that stopped the clock has done its work.
-        QMetaObject::invokeMethod(
-            this, [this] { m_runSafeDialogs->showHeldBack(); }, Qt::QueuedConnection);
-        break;
-    }
-}
-
 void TFormMain::updateCommandStates()
 {
-    m_commands.mTimer->setEnabled(m_clock.canTimer());
-    m_commands.mStart->setEnabled(m_clock.canStart());
-    m_commands.mStop->setEnabled(m_clock.canStop());
-    m_commands.mReset->setEnabled(m_clock.canReset());
-    m_commands.mElimineren->setEnabled(m_clock.canMarkFallen() && stoppedRunRow() >= 0);
-    m_header->bCFG->setEnabled(m_clock.canConfigure());
-    m_config->setEnabled(m_clock.canConfigure());
+    const RaceClock& clock = m_session.clock();
+    m_commands.mTimer->setEnabled(clock.canTimer());
+    m_commands.mStart->setEnabled(clock.canStart());
+    m_commands.mStop->setEnabled(clock.canStop());
+    m_commands.mReset->setEnabled(clock.canReset());
+    m_commands.mElimineren->setEnabled(clock.canMarkFallen() && m_session.stoppedRunRow() >= 0);
+    m_header->bCFG->setEnabled(clock.canConfigure());
+    m_config->setEnabled(clock.canConfigure());
 }
 
 void TFormMain::focusReadyCommand()
 {
-    if (m_clock.countdownLength() > 0)
+    if (m_session.clock().countdownLength() > 0)
         m_timing->bTimer->setFocus();
     else
         m_timing->bSTART->setFocus();

@@ -1,27 +1,18 @@
 #pragma once
 
 #include "programenvironment.h"
-#include "protocol/protocolhistory.h"
-#include "protocol/raceprotocol.h"
+#include "race/racesession.h"
 #include "racecommands.h"
 #include "settings/racesettings.h"
 #include "settings/settingsstore.h"
-#include "timing/barrierports.h"
 #include "timing/countdownsound.h"
-#include "timing/lightbarriers.h"
-#include "timing/raceclock.h"
 #include "ui/operatordialogs.h"
 
 #include <QMainWindow>
-#include <QScopeGuard>
 #include <QTimer>
-#include <functional>
 #include <memory>
 
 class AudienceDisplays;
-struct CfgSettings;
-struct TapeLine;
-class TimingTape;
 class ExportCommands;
 class HeaderStrip;
 class ProtocolFileCommands;
@@ -34,7 +25,7 @@ class StartListCommands;
 class TimingArea;
 class TickSource;
 
-// The operator's window: it shows the race clock and the protocol and forwards commands to them.
+// The operator's window: it shows the race of the session and forwards the operator's commands to it.
 class TFormMain : public QMainWindow
 {
     Q_OBJECT
@@ -43,10 +34,11 @@ public:
     explicit TFormMain(const ProgramEnvironment& environment, QWidget* parent = nullptr);
     ~TFormMain() override;
 
-    RaceClock& raceClock() { return m_clock; }
-    RaceProtocol& protocol() { return m_protocol; }
-    LightBarriers& lightBarriers() { return m_barriers; }
-    BarrierPorts& barrierPorts() { return m_barrierPorts; }
+    RaceSession& session() { return m_session; }
+    RaceClock& raceClock() { return m_session.clock(); }
+    RaceProtocol& protocol() { return m_session.protocol(); }
+    LightBarriers& lightBarriers() { return m_session.barriers(); }
+    BarrierPorts& barrierPorts() { return m_session.barrierPorts(); }
     CountdownSound& countdownSound() { return m_sound; }
     const RaceSettings& settings() const { return m_settings; }
 
@@ -101,8 +93,12 @@ private:
     void applySettings();
     RaceSettings currentSettings() const;
     void connectCommands();
+    void connectSession();
     void connectStartList();
-    void onClockStateChanged(ClockState state);
+    void onClockChanged(ClockState state);
+    void onRowRecorded(int row);
+    void onProtocolChanged(int selectRow);
+    void showRunner();
     void updateCommandStates();
     void showUpperRow(RaceTime shownTime);
     void createDisplays();
@@ -110,29 +106,8 @@ private:
     RunnerEntry currentEntry() const;
     void FillSettings();
     void ApplySettings();
-    void applyCountdownLength(int seconds);
-    // The timing tape (tformmaintape.cpp).
-    void connectTape(const QString& bootIdFile);
-    void tape(const TapeLine& line);
-    void tape(const QList<TapeLine>& lines);
-    void tapeClock(ClockState state);
-    void tapeRow(const QString& event, int row);
-    void tapeSettings(const CfgSettings& chosen);
     // A run the last program left running (a crash) is offered to go on, on the same boot only.
     void offerResume();
-    QStringList runnerFields() const;
-    // Undo and redo of the protocol's changes (tformmainundo.cpp).
-    void connectUndo();
-    // The protocol is about to change: it goes on the undo list as it is now. Returns the change's serial.
-    std::uint64_t protocolChanging();
-    // The row of the runner just stopped, while his recorded run is the last change; else -1.
-    int stoppedRunRow() const;
-    void markFallen(int row);
-    void undoClick(bool redo);
-    // Who gives the clock command in hand, for its tape line: "Taste" or a barrier's port, until the
-    // guard ends; the countdown's own start has none.
-    [[nodiscard]] QScopeGuard<std::function<void()>> commandBy(std::optional<std::uint32_t> barrierTick,
-                                                               int tag);
 
     ProgramFiles m_files;
     SettingsStore m_settingsStore;
@@ -141,11 +116,7 @@ private:
     // The dialogs of the window, with messages held back while a run is on.
     std::unique_ptr<RunSafeDialogs> m_runSafeDialogs;
     OperatorDialogs* m_dialogs;
-    RaceProtocol m_protocol;
-    const TickSource& m_ticks;
-    RaceClock m_clock;
-    LightBarriers m_barriers;
-    BarrierPorts m_barrierPorts;
+    RaceSession m_session;
     CountdownSound m_sound;
     RaceCommands m_commands{};
     QAction* m_deleteRow = nullptr;
@@ -163,17 +134,4 @@ private:
     std::unique_ptr<AudienceDisplays> m_displays;
     QTimer m_timerDate;
     bool m_shutDown = false;
-    std::unique_ptr<TimingTape> m_tape;
-    bool m_tapeFailureShown = false;
-    QString m_commandSource;
-    bool m_byBarrier = false;
-    QString m_bootId;
-    ProtocolHistory m_history{m_protocol.table()};
-    // The run STOPP recorded last: its change on the undo list and its row's cells.
-    struct StoppedRun
-    {
-        std::uint64_t change;
-        ProtocolTable::Row cells;
-    };
-    std::optional<StoppedRun> m_stoppedRun;
 };

@@ -2,8 +2,6 @@
 #include "display/audiencedisplays.h"
 #include "headerstrip.h"
 #include "settings/makerwebaddress.h"
-#include "storage/protocolfilecommands.h"
-#include "storage/timingtape.h"
 #include "tformmain.h"
 
 #include <QCloseEvent>
@@ -40,7 +38,7 @@ void TFormMain::bInfoClick()
                                QStringLiteral(" 4.6\n\nZeitmessung für Handicap-Abfahrtsrennen.\n"
                                               "Einstellungen: ") +
                                m_files.settingsFile + QStringLiteral("\nSicherungsdatei: ") +
-                               m_fileCommands->backupPath());
+                               m_session.backupPath());
 }
 
 void TFormMain::ImageDEClick()
@@ -50,23 +48,18 @@ void TFormMain::ImageDEClick()
 
 bool TFormMain::FormCloseQuery()
 {
-    if (!m_clock.isRunning() && !m_protocol.table().isChanged())
+    if (!m_session.clock().isRunning() && !m_session.protocol().table().isChanged())
         return true;
     return m_dialogs->askYesNo(QStringLiteral("Beenden?"));
 }
 
 void TFormMain::FormDestroy()
 {
-    tape({QStringLiteral("PROGRAMMENDE"), QStringLiteral("Programm"), m_ticks.now(), {}});
-    m_fileCommands->saveLastBackup(m_tapeFailureShown ? QString() : m_tape->path());
+    m_session.end();
     m_settings = currentSettings();
-    if (!m_settingsStore.write(m_settings)) {
+    if (!m_settingsStore.write(m_settings))
         m_dialogs->showError(QStringLiteral("Die Einstellungen können nicht gespeichert werden: ") +
                              m_settingsStore.filePath());
-        return;
-    }
-    m_barrierPorts.close(LightBarriers::StartBarrier);
-    m_barrierPorts.close(LightBarriers::StopBarrier);
 }
 
 void TFormMain::closeWithoutQuestion()

@@ -1,5 +1,6 @@
 #include "widgetdialogs.h"
 
+#include "choicedialog.h"
 #include "storage/filekinds.h"
 #include "tfdlgyesno.h"
 
@@ -92,6 +93,15 @@ std::optional<QString> WidgetDialogs::askOpenFile(const QString& folder, const Q
     if (execAboveAudienceWindows(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().front();
+}
+
+std::optional<int> WidgetDialogs::askChoice(const QString& title, const QString& text, const QStringList& items,
+                                            int preselected)
+{
+    ChoiceDialog dialog(m_mainWindow, title, text, items, preselected);
+    if (execAboveAudienceWindows(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.chosen();
 }
 
 void WidgetDialogs::showInformation(const QString& text)

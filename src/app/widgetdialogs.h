@@ -17,6 +17,8 @@ public:
                                           const QStringList& kindFilters, int kindIndex) override;
     std::optional<QString> askOpenFile(const QString& folder, const QString& filter,
                                        const QString& defaultSuffix) override;
+    std::optional<int> askChoice(const QString& title, const QString& text, const QStringList& items,
+                                 int preselected) override;
     void showInformation(const QString& text) override;
     void showError(const QString& text) override;
     bool askPrinter(QPrinter& printer) override;

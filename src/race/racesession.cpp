@@ -199,6 +199,9 @@ void RaceSession::end()
 
 void RaceSession::setRunner(const RunnerEntry& runner)
 {
+    // The fields may hold what the operator typed since the last command.
+    if (m_runnerSource)
+        m_runner = m_runnerSource();
     const bool same = runner.startNumber == m_runner.startNumber && runner.name == m_runner.name &&
                       runner.club == m_runner.club && runner.handicap == m_runner.handicap;
     m_runner = runner;
@@ -217,6 +220,8 @@ void RaceSession::takeRunnerFromRow(int row)
 
 bool RaceSession::command(QString source, bool byBarrier, const std::function<bool()>& run)
 {
+    if (m_runnerSource)
+        m_runner = m_runnerSource();
     m_commandSource = std::move(source);
     m_byBarrier = byBarrier;
     m_inCommand = true;

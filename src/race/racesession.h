@@ -80,7 +80,8 @@ public:
 
     // Where the row the operator has selected is read; an undo brings it back.
     void setSelectedRowSource(std::function<int()> selectedRow) { m_selectedRow = std::move(selectedRow); }
-    // The runner in the entry fields, as the operator types him.
+    // The runner for a run: where the operator types him, read as a command begins.
+    void setRunnerSource(std::function<RunnerEntry()> source) { m_runnerSource = std::move(source); }
     void setRunner(const RunnerEntry& runner);
     // The runner of a protocol row into the entry fields.
     void takeRunnerFromRow(int row);
@@ -127,7 +128,8 @@ Q_SIGNALS:
     void runnerChanged();
     // The operator stepped to a runner of the start list (he is the runner now).
     void runnerChosen();
-    void startListChanged();
+    // The start list's position changed, or (newList) another list was loaded.
+    void startListChanged(bool newList);
     void failed(const QString& message);
     void informed(const QString& message);
 
@@ -176,6 +178,7 @@ private:
     std::unique_ptr<TimingTape> m_tape;
     std::unique_ptr<BackupFile> m_backup;
     RunnerEntry m_runner;
+    std::function<RunnerEntry()> m_runnerSource;
     StartList m_startList;
     std::function<int()> m_selectedRow = [] { return -1; };
     QString m_bootId;

@@ -61,10 +61,11 @@ void RaceSession::markFallen(int row)
     tapeRow(QStringLiteral("GESTUERZT"), row);
     changing();
     m_protocol.markFallen(row);
-    // A running clock is left alone.
-    if (!m_clock.isRunning())
-        m_clock.armCountdown();
     changed(-1);
+    // A running clock is left alone; otherwise the next run's countdown is armed.
+    if (m_clock.isRunning())
+        return;
+    m_clock.armCountdown();
     Q_EMIT clockChanged(m_clock.state());
 }
 
@@ -220,12 +221,12 @@ bool RaceSession::loadStartList(const QString& path)
         changed(-1);
     }
     if (m_startList.isEmpty()) {
-        Q_EMIT startListChanged();
+        Q_EMIT startListChanged(true);
         tell(noRunners, false);
         return true;
     }
     m_startList.moveTo(0);
-    Q_EMIT startListChanged();
+    Q_EMIT startListChanged(true);
     setRunner(m_startList.current());
     return true;
 }
@@ -242,7 +243,7 @@ void RaceSession::stepTo(int index)
 {
     if (!m_startList.moveTo(index))
         return;
-    Q_EMIT startListChanged();
+    Q_EMIT startListChanged(false);
     setRunner(m_startList.current());
     Q_EMIT runnerChosen();
 }
@@ -266,6 +267,7 @@ void RaceSession::applySettings(const CfgSettings& chosen, bool portChoiceChange
     // Without a chosen entry the ports, their numbers and the contacts stay as they are.
     if (chosen.ports)
         m_barrierPorts->applyChoice(*chosen.ports, chosen.alg, portChoiceChanged);
-    changed(-1);
+    // The run columns' heading is in the backup; the columns follow at the window's next layout.
+    saveBackup();
     Q_EMIT clockChanged(m_clock.state());
 }

@@ -3,62 +3,51 @@
 #include "startlist.h"
 
 #include <QObject>
+#include <functional>
 #include <optional>
 
 class OperatorDialogs;
-class ProtocolTable;
 class QAbstractButton;
 class QLabel;
-class QLineEdit;
 class StartNumberBox;
 
-// The controls the start list fills and steps through.
-struct RunnerEntryFields
+// The controls that show the start list and step through it.
+struct StartListControls
 {
     StartNumberBox* cbStartN;
-    QLineEdit* eName;
-    QLineEdit* eVerein;
-    QLineEdit* eZeit;
     QAbstractButton* sb1m;
     QAbstractButton* sb1p;
     QLabel* LabelBase;
 };
 
-// Loading the start list and choosing its runners: by the step buttons, by the start number
-// drop-down, or by the step after each run.
+// The start list's controls: the open dialog, the step buttons and the start number drop-down ask the
+// race to load the list or move to a runner; show() shows the list as the race holds it.
 class StartListCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    StartListCommands(const RunnerEntryFields& fields, ProtocolTable& table, OperatorDialogs& dialogs,
-                      QString folder, const QString& textKindName, QObject* parent = nullptr);
+    struct Race
+    {
+        std::function<void(const QString& path)> load;
+        std::function<void(int index)> stepTo;
+    };
 
-    const StartList& DataBase() const { return m_dataBase; }
+    StartListCommands(const StartListControls& controls, Race race, OperatorDialogs& dialogs, QString folder,
+                      const QString& textKindName, QObject* parent = nullptr);
 
     void bDBClick();
-    // Moves to the runner at index and shows him (a step button adds its tag to the position).
-    void sb1pClick(int index);
-    // The step after a run, where sb1p is enabled.
-    void stepForward() { sb1pClick(m_dataBase.position() + 1); }
-    void ShowStartListEntry();
-
-Q_SIGNALS:
-    // A runner was chosen and is in the fields: his protocol row is to be selected, the audience
-    // windows refreshed.
-    void runnerChosen(const QString& startNumber);
-    // A start list was read: its file and how many runners it holds.
-    void startListLoaded(const QString& path, int runners);
+    // The list's position (a step button adds its tag to it), and with newList its drop-down entries.
+    void show(const StartList& list, bool newList);
 
 private:
     // The open dialog: the text kind (TAB-separated) or a dBase file, from the program's folder.
     std::optional<QString> OpenDialogDatabase();
-    void showPosition();
 
-    RunnerEntryFields m_fields;
-    ProtocolTable& m_table;
+    StartListControls m_controls;
+    Race m_race;
     OperatorDialogs& m_dialogs;
     QString m_folder;
     QString m_filters;
-    StartList m_dataBase;
+    int m_position = -1;
 };

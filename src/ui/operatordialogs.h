@@ -27,6 +27,9 @@ public:
                                                const QString& defaultSuffix = QString()) = 0;
     virtual void showInformation(const QString& text) = 0;
     virtual void showError(const QString& text) = 0;
+    // One of the items, with preselected chosen at first; nothing when the user cancels.
+    virtual std::optional<int> askChoice(const QString& title, const QString& text, const QStringList& items,
+                                         int preselected) = 0;
     // The system's print dialog: false when the user cancels.
     virtual bool askPrinter(QPrinter& printer) = 0;
 };

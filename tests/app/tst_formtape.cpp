@@ -178,6 +178,7 @@ private Q_SLOTS:
                                       u"NEU Taste"_s,
                                       u"NEU-ZEILE Protokoll"_s,
                                       u"PROTOKOLL-GEOEFFNET Protokoll"_s,
+                                      u"PROTOKOLL-ZEILE Protokoll"_s,
                                       u"GESTUERZT Protokoll"_s,
                                       u"PROGRAMMENDE Programm"_s}));
         const auto data = [&](int index) { return tape[index].line.data; };
@@ -201,7 +202,9 @@ private Q_SLOTS:
         QCOMPARE(data(15), QStringList{u"1"_s});
         QCOMPARE(data(16), QStringList(cleared.begin(), cleared.end()));
         QCOMPARE(data(17), QStringList({saved, u"1"_s}));
-        QCOMPARE(data(18), QStringList(u"1"_s) + QStringList(cleared.begin(), cleared.end()));
+        // The rows the file gave, one line each.
+        QCOMPARE(data(18), QStringList(cleared.begin(), cleared.end()));
+        QCOMPARE(data(19), QStringList(u"1"_s) + QStringList(cleared.begin(), cleared.end()));
     }
 
     // A program folder that can't take the tape sends it to the user's data folder, without a word.

@@ -606,11 +606,11 @@ private Q_SLOTS:
         QCOMPARE(app.lowerDigits(), u"000000"_s);
         QVERIFY(!sbCLS->isEnabled());
         QVERIFY(!app.child<QToolButton>(u"sbSave"_s)->isEnabled());
-        // The backup is untouched until shutdown, which then writes the header line alone.
-        QCOMPARE(readFile(files().BackupFilePath()), TwoRunners);
+        // The backup follows at once: the header line alone.
+        const QByteArray headerAlone("Platz\tNr.\tL\xE4ufer\tOrt\tVorgabezeit\tLauf1\tLauf2\tZeit\tDifferenz\t\r\n");
+        QCOMPARE(readFile(files().BackupFilePath()), headerAlone);
         QVERIFY(requestClose());
-        QCOMPARE(readFile(files().BackupFilePath()),
-                 QByteArray("Platz\tNr.\tL\xE4ufer\tOrt\tVorgabezeit\tLauf1\tLauf2\tZeit\tDifferenz\t\r\n"));
+        QCOMPARE(readFile(files().BackupFilePath()), headerAlone);
     }
 
     void openProtocol()

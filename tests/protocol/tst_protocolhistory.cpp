@@ -76,13 +76,12 @@ public:
     explicit Race(int runs)
     {
         protocol.setRunCount(runs);
-        QObject::connect(&table(), &ProtocolTable::cellEdited, &table(),
-                         [this](int row, int column, const QString& before, const QString&) {
-                             Snapshot snapshot = ProtocolHistory::of(table(), m_current);
-                             snapshot.rows[row][column] = before;
-                             QCOMPARE(history.cellEdited(row, column, before, m_current),
-                                      copies.changing(std::move(snapshot)));
-                         });
+        table().setEditor([this](int row, int column, const QString& text) {
+            const QString before = table().editCell(row, column, text);
+            Snapshot snapshot = ProtocolHistory::of(table(), m_current);
+            snapshot.rows[row][column] = before;
+            QCOMPARE(history.cellEdited(row, column, before, m_current), copies.changing(std::move(snapshot)));
+        });
     }
     ProtocolTable& table() { return protocol.table(); }
 
