@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ChoiceDialog::ChoiceDialog(QWidget* parent, const QString& title, const QString& text, const QStringList& items,
-                           int preselected)
+ChoiceDialog::ChoiceDialog(QWidget* parent, const QString& title, const QString& text,
+                           const QStringList& items, int preselected)
     : QDialog(parent)
     , m_list(new QListWidget(this))
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storage/filekinds.h"
 #include "settings/programfiles.h"
+#include "storage/filekinds.h"
 
 #include <QObject>
 

@@ -14,8 +14,8 @@ bool RunSafeDialogs::askYesNo(const QString& question)
     return m_dialogs.askYesNo(question);
 }
 
-std::optional<int> RunSafeDialogs::askChoice(const QString& title, const QString& text, const QStringList& items,
-                                             int preselected)
+std::optional<int> RunSafeDialogs::askChoice(const QString& title, const QString& text,
+                                             const QStringList& items, int preselected)
 {
     return m_dialogs.askChoice(title, text, items, preselected);
 }

@@ -1,14 +1,15 @@
 #include "tformmain.h"
 
+#include "audiencefeed.h"
 #include "display/audiencedisplays.h"
 #include "headerstrip.h"
 #include "protocol/protocolgrid.h"
+#include "protocolfilecommands.h"
 #include "protocolstrip.h"
 #include "racecommandsoverpopups.h"
 #include "runsafedialogs.h"
 #include "startlist/startlistcommands.h"
 #include "startlist/startnumberbox.h"
-#include "protocolfilecommands.h"
 #include "storage/exportcommands.h"
 #include "tcfgdialog.h"
 #include "timing/barrierleds.h"
@@ -59,11 +60,10 @@ TFormMain::TFormMain(const ProgramEnvironment& environment, QWidget* parent)
         addCommand(QStringLiteral("mConfig"), QStringLiteral("Config"), QKeySequence(Qt::ALT | Qt::Key_E));
     buildWindow();
     holdBackMessagesDuringRuns();
-    m_exports =
-        new ExportCommands(m_session.protocol(), *m_dialogs, m_files,
-                           {[this] { return m_timing->eZeile->text(); },
-                            [this] { return QFileInfo(m_session.backupPath()).absolutePath(); }},
-                           this);
+    m_exports = new ExportCommands(m_session.protocol(), *m_dialogs, m_files,
+                                   {[this] { return m_timing->eZeile->text(); },
+                                    [this] { return QFileInfo(m_session.backupPath()).absolutePath(); }},
+                                   this);
     m_fileCommands = new ProtocolFileCommands(m_session, *m_dialogs, m_files, m_settings, *m_exports, this);
     connectCommands();
     connectStartList();
@@ -78,29 +78,33 @@ TFormMain::TFormMain(const ProgramEnvironment& environment, QWidget* parent)
 void TFormMain::createDisplays()
 {
     const DisplayState state{m_settings.monitor, [this] { return m_session.protocol().runCount(); }};
-    m_displays = std::make_unique<AudienceDisplays>(
-        state, [this] { return m_session.clock().CountdownArmed(); }, [this] { ApplyCountdownColour(); });
-    addActions(m_displays->modeActions());
-    m_displays->shareShortcuts(actions());
+    m_feed = std::make_unique<AudienceFeed>(m_session, state, [this] { return m_timing->eZeile->text(); });
+    AudienceDisplays& audience = m_feed->displays();
+    addActions(audience.modeActions());
+    audience.shareShortcuts(actions());
     m_strip->bMon2->setToolTip(QStringLiteral("TV-Modus (Alt+1,2,3)"));
     const auto openModeMenu = [this] {
-        m_displays->modeMenu()->popup(m_strip->bMon2->mapToGlobal(QPoint(8, 8)));
+        m_feed->displays().modeMenu()->popup(m_strip->bMon2->mapToGlobal(QPoint(8, 8)));
     };
     connect(m_strip->bMon2, &QToolButton::clicked, this, openModeMenu);
     m_strip->bMon2->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_strip->bMon2, &QWidget::customContextMenuRequested, this, openModeMenu);
-    if (m_session.clock().CountdownArmed())
-        ApplyCountdownColour();
+    m_feed->showClock();
     RefreshDisplays();
+}
+
+AudienceDisplays& TFormMain::displays()
+{
+    return m_feed->displays();
 }
 
 void TFormMain::RefreshDisplays()
 {
-    if (!m_displays)
+    if (!m_feed)
         return;
-    const RaceProtocol& protocol = m_session.protocol();
-    m_displays->RefreshDisplays(DisplayTexts::of(m_timing->eZeile->text(), m_timing->eName->text(),
-                                                 protocol.BestName(), protocol.BestTime(), protocol.table()));
+    // The runner as typed so far is the one the audience sees.
+    m_session.setRunner(currentEntry());
+    m_feed->refresh();
 }
 
 void TFormMain::FormCreate()
@@ -268,11 +272,11 @@ void TFormMain::connectCommands()
 void TFormMain::connectStartList()
 {
     const StartListControls controls{m_timing->cbStartN, m_timing->sb1m, m_timing->sb1p, m_timing->LabelBase};
-    m_startList = new StartListCommands(
-        controls,
-        {[this](const QString& path) { m_session.loadStartList(path); },
-         [this](int index) { m_session.stepTo(index); }},
-        *m_dialogs, m_files.programDir, m_fileCommands->fileKinds().text, this);
+    m_startList =
+        new StartListCommands(controls,
+                              {[this](const QString& path) { m_session.loadStartList(path); },
+                               [this](int index) { m_session.stepTo(index); }},
+                              *m_dialogs, m_files.programDir, m_fileCommands->fileKinds().text, this);
     connect(m_timing->bDB, &QToolButton::clicked, m_startList, &StartListCommands::bDBClick);
     connect(&m_session, &RaceSession::startListChanged, this,
             [this](bool newList) { m_startList->show(m_session.startList(), newList); });
@@ -281,7 +285,6 @@ void TFormMain::connectStartList()
         const int row = m_session.protocol().table().findRow(Nr, m_session.runner().startNumber);
         if (row >= 0)
             m_grid->selectRow(row);
-        RefreshDisplays();
     });
 }
 
@@ -293,16 +296,14 @@ void TFormMain::connectSession()
     connect(&m_session, &RaceSession::rowRecorded, this, &TFormMain::onRowRecorded);
     connect(&m_session, &RaceSession::protocolChanged, this, &TFormMain::onProtocolChanged);
     connect(&m_session, &RaceSession::runnerChanged, this, &TFormMain::showRunner);
-    connect(&m_session, &RaceSession::failed, this, [this](const QString& text) { m_dialogs->showError(text); });
+    connect(&m_session, &RaceSession::failed, this,
+            [this](const QString& text) { m_dialogs->showError(text); });
     connect(&m_session, &RaceSession::informed, this,
             [this](const QString& text) { m_dialogs->showInformation(text); });
     const RaceClock& clock = m_session.clock();
     connect(&clock, &RaceClock::countdownEnded, &m_sound, &CountdownSound::PlayCountdownSound);
-    connect(&clock, &RaceClock::tick, this, [this](RaceTime shownTime, bool countingDown) {
-        showUpperRow(shownTime);
-        if (!countingDown && m_displays)
-            m_displays->setTimeCurrent(CurrentTimeText(shownTime, m_session.protocol().BestTime()));
-    });
+    connect(&clock, &RaceClock::tick, this,
+            [this](RaceTime shownTime) { m_timing->PanelTimer->showUpper(DigitRowState::upper(shownTime)); });
 }
 
 void TFormMain::bTimerClick()
@@ -351,10 +352,8 @@ void TFormMain::onClockChanged(ClockState state)
         else
             ShowTime(0, clock.runTime());
         ShowTime(1, m_session.protocol().BestTime());
-        if (state == ClockState::Ready) {
+        if (state == ClockState::Ready)
             UpdateProtocolCommands();
-            RefreshDisplays();
-        }
         // After the command that stopped the clock has done its work.
         QMetaObject::invokeMethod(
             this, [this] { m_runSafeDialogs->showHeldBack(); }, Qt::QueuedConnection);
@@ -379,7 +378,6 @@ void TFormMain::onProtocolChanged(int selectRow)
     UpdateProtocolCommands();
     updateCommandStates();
     ShowTime(1, m_session.protocol().BestTime());
-    RefreshDisplays();
 }
 
 void TFormMain::showRunner()
@@ -410,21 +408,10 @@ void TFormMain::ShowTime(int which, RaceTime time)
 {
     if (time == NoRaceTime)
         time = 0;
-    const RaceClock& clock = m_session.clock();
-    if (which == 0) {
-        showUpperRow(clock.upperRowTime(time));
-        if (!clock.CountdownArmed() && m_displays)
-            m_displays->setTimeCurrent(CurrentTimeText(time, m_session.protocol().BestTime()));
-    } else
+    if (which == 0)
+        m_timing->PanelTimer->showUpper(DigitRowState::upper(m_session.clock().upperRowTime(time)));
+    else
         m_timing->PanelTimer->showLower(time);
-}
-
-void TFormMain::showUpperRow(RaceTime shownTime)
-{
-    const DigitRowState row = DigitRowState::upper(shownTime);
-    m_timing->PanelTimer->showUpper(row);
-    if (m_displays)
-        m_displays->showUpper(row, m_timing->PanelTimer->upperLitColour());
 }
 
 void TFormMain::ApplyCountdownColour()

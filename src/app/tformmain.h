@@ -13,6 +13,7 @@
 #include <memory>
 
 class AudienceDisplays;
+class AudienceFeed;
 class ExportCommands;
 class HeaderStrip;
 class ProtocolFileCommands;
@@ -64,7 +65,7 @@ public:
     void RefreshDisplays();
     // Leaving the title, the name or the start number shows them to the audience.
     void eZeileExit() { RefreshDisplays(); }
-    AudienceDisplays& displays() { return *m_displays; }
+    AudienceDisplays& displays();
     void FormResize();
     void TimerDateTimer();
     void bHelpClick();
@@ -100,7 +101,6 @@ private:
     void onProtocolChanged(int selectRow);
     void showRunner();
     void updateCommandStates();
-    void showUpperRow(RaceTime shownTime);
     void createDisplays();
     void focusReadyCommand();
     RunnerEntry currentEntry() const;
@@ -131,7 +131,7 @@ private:
     ExportCommands* m_exports = nullptr;
     TCfgDialog* m_cfg = nullptr;
     StartListCommands* m_startList = nullptr;
-    std::unique_ptr<AudienceDisplays> m_displays;
+    std::unique_ptr<AudienceFeed> m_feed;
     QTimer m_timerDate;
     bool m_shutDown = false;
 };

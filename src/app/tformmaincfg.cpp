@@ -33,7 +33,7 @@ void TFormMain::ApplySettings()
     const CfgSettings chosen = m_cfg->chosen();
     m_settings.monitor = chosen.displayMonitor;
     m_session.applySettings(chosen, m_cfg->portChoiceChanged());
-    m_displays->PlaceDisplays();
+    displays().PlaceDisplays();
     // Asked also while the protocol's own "Neu" is disabled.
     if (m_cfg->runCountChanged())
         m_fileCommands->sbCLSClick();

@@ -1,4 +1,5 @@
 // The main window's header strip commands (date, help, information, web link) and its closing.
+#include "audiencefeed.h"
 #include "display/audiencedisplays.h"
 #include "headerstrip.h"
 #include "settings/makerwebaddress.h"
@@ -74,8 +75,8 @@ void TFormMain::shutDown()
         return;
     m_shutDown = true;
     FormDestroy();
-    if (m_displays)
-        m_displays->hideAll();
+    if (m_feed)
+        m_feed->displays().hideAll();
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)

@@ -95,8 +95,8 @@ std::optional<QString> WidgetDialogs::askOpenFile(const QString& folder, const Q
     return dialog.selectedFiles().front();
 }
 
-std::optional<int> WidgetDialogs::askChoice(const QString& title, const QString& text, const QStringList& items,
-                                            int preselected)
+std::optional<int> WidgetDialogs::askChoice(const QString& title, const QString& text,
+                                            const QStringList& items, int preselected)
 {
     ChoiceDialog dialog(m_mainWindow, title, text, items, preselected);
     if (execAboveAudienceWindows(dialog) != QDialog::Accepted)

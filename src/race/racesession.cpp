@@ -2,6 +2,7 @@
 
 #include "platform/bootid.h"
 #include "platform/lineport.h"
+#include "protocol/protocolhistory.h"
 #include "settings/racesettings.h"
 #include "storage/backupfile.h"
 #include "storage/openrun.h"
@@ -53,6 +54,7 @@ RaceSession::RaceSession(const Environment& environment, Records records, QObjec
     , m_clock(environment.ticks)
     , m_barriers(m_clock)
     , m_barrierPorts(std::make_unique<BarrierPorts>(environment.ports, m_barriers))
+    , m_history(std::make_unique<ProtocolHistory>(m_protocol.table()))
 {
     if (records == Records::Kept) {
         m_backup = std::make_unique<BackupFile>(m_files.backupBesideProgram(), m_files.backupInUserData());
@@ -102,8 +104,8 @@ void RaceSession::begin(const RaceSettings& settings)
 
     const QList<TapeRecord> today = TimingTape::read(m_tape->path());
     m_bootId = ReadBootId(m_bootIdFile);
-    tape(line(QStringLiteral("PROGRAMMSTART"), {m_bootId, QStringLiteral("Lauf=%1").arg(m_protocol.runCount())},
-              ByProgram));
+    tape(line(QStringLiteral("PROGRAMMSTART"),
+              {m_bootId, QStringLiteral("Lauf=%1").arg(m_protocol.runCount())}, ByProgram));
     m_backup->removeLeftovers();
     const QString path = m_backup->takeNewest();
     if (!path.isEmpty()) {
@@ -116,7 +118,7 @@ void RaceSession::begin(const RaceSettings& settings)
     recoverFromTape(today);
     // Reading the backup restores the protocol; it is no change of the operator's, and undo goes back to it.
     m_protocol.table().markUnchanged();
-    m_history.clear();
+    m_history->clear();
 }
 
 void RaceSession::recoverFromTape(const QList<TapeRecord>& today)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "protocol/protocolhistory.h"
 #include "protocol/raceprotocol.h"
 #include "protocol/runnerentry.h"
 #include "settings/programfiles.h"
@@ -16,6 +15,7 @@
 #include <optional>
 
 class BackupFile;
+class ProtocolHistory;
 class LinePorts;
 class TickSource;
 class TimingTape;
@@ -58,8 +58,6 @@ public:
     const StartList& startList() const { return m_startList; }
     QString backupPath() const;
     QString tapePath() const;
-    bool canUndo() const { return !m_clock.isRunning() && m_history.canUndo(); }
-    bool canRedo() const { return !m_clock.isRunning() && m_history.canRedo(); }
 
     // Start-up: the settings in force, the ports opened, the backup read (and its rows put on the tape),
     // changes the tape holds and the backup lacks put back.
@@ -174,7 +172,7 @@ private:
     RaceClock m_clock;
     LightBarriers m_barriers;
     std::unique_ptr<BarrierPorts> m_barrierPorts;
-    ProtocolHistory m_history{m_protocol.table()};
+    std::unique_ptr<ProtocolHistory> m_history;
     std::unique_ptr<TimingTape> m_tape;
     std::unique_ptr<BackupFile> m_backup;
     RunnerEntry m_runner;

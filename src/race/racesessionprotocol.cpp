@@ -1,6 +1,6 @@
 // The race session's commands on the protocol, the start list and the settings.
+#include "protocol/protocolhistory.h"
 #include "racesession.h"
-
 #include "settings/cfgsettings.h"
 #include "startlist/startlistfile.h"
 #include "storage/protocolfile.h"
@@ -22,7 +22,7 @@ QStringList cellList(const ProtocolTable::Row& cells)
 
 std::uint64_t RaceSession::changing()
 {
-    return m_history.changing(m_selectedRow());
+    return m_history->changing(m_selectedRow());
 }
 
 void RaceSession::changed(int selectRow)
@@ -48,7 +48,7 @@ void RaceSession::recordRun(const RunnerEntry& entry, RaceTime runTime)
 
 int RaceSession::stoppedRunRow() const
 {
-    if (!m_stoppedRun || m_history.lastChange() != m_stoppedRun->change)
+    if (!m_stoppedRun || m_history->lastChange() != m_stoppedRun->change)
         return -1;
     // A heading click may have moved the row since.
     return m_protocol.table().findRow(m_stoppedRun->cells);
@@ -87,7 +87,7 @@ void RaceSession::editCell(int row, int column, const QString& text)
     const QString before = table.cell(row, column);
     tape(line(QStringLiteral("ZELLE"), {QString::number(row + 1), table.headerText(column), before, text}));
     table.editCell(row, column, text);
-    m_history.cellEdited(row, column, before, m_selectedRow());
+    m_history->cellEdited(row, column, before, m_selectedRow());
     changed(-1);
 }
 
@@ -104,7 +104,8 @@ void RaceSession::onSorted()
 void RaceSession::clearProtocol()
 {
     const ProtocolTable& table = m_protocol.table();
-    QList<TapeLine> lines{line(QStringLiteral("NEU"), {QString::number(table.rowCount())}, QStringLiteral("Taste"))};
+    QList<TapeLine> lines{
+        line(QStringLiteral("NEU"), {QString::number(table.rowCount())}, QStringLiteral("Taste"))};
     for (const ProtocolTable::Row& cells : table.rows())
         lines += line(QStringLiteral("NEU-ZEILE"), cellList(cells));
     tape(lines);
@@ -176,7 +177,8 @@ bool RaceSession::stepHistory(bool redo)
     if (m_clock.isRunning())
         return false;
     const int current = m_selectedRow();
-    std::optional<ProtocolHistory::Snapshot> restored = redo ? m_history.redo(current) : m_history.undo(current);
+    std::optional<ProtocolHistory::Snapshot> restored =
+        redo ? m_history->redo(current) : m_history->undo(current);
     if (!restored)
         return false;
     tape(line(redo ? QStringLiteral("WIEDERHOLT") : QStringLiteral("RUECKGAENGIG"),
@@ -208,8 +210,8 @@ bool RaceSession::loadStartList(const QString& path)
              true);
         return false;
     }
-    QList<TapeLine> lines{
-        line(QStringLiteral("STARTLISTE"), {path, QString::number(read.list.size())}, QStringLiteral("Taste"))};
+    QList<TapeLine> lines{line(QStringLiteral("STARTLISTE"), {path, QString::number(read.list.size())},
+                               QStringLiteral("Taste"))};
     const bool newHeadings = std::any_of(read.headings.begin(), read.headings.end(),
                                          [](const QString& heading) { return !heading.isEmpty(); });
     if (newHeadings)

@@ -1,7 +1,7 @@
 // The race session fed by a tape's lines instead of keys and barriers: each event does to the
 // protocol what it did when it happened.
+#include "protocol/protocolhistory.h"
 #include "racesession.h"
-
 #include "settings/cfgsettings.h"
 #include "storage/timingtape.h"
 #include "tapereplay.h"
@@ -15,18 +15,21 @@ const QString TakenRow = QStringLiteral("PROTOKOLL-ZEILE");
 // Events that only tell what happened around the protocol; replaying them changes nothing.
 bool isRemark(const QString& event)
 {
-    static const QStringList Remarks{QStringLiteral("PROGRAMMENDE"), QStringLiteral("TIMER"),
-                                     QStringLiteral("RESET"),        QStringLiteral("LICHTSCHRANKE"),
-                                     QStringLiteral("LAUF-ABGEBROCHEN"), QStringLiteral("STARTLISTE")};
+    static const QStringList Remarks{QStringLiteral("PROGRAMMENDE"),
+                                     QStringLiteral("TIMER"),
+                                     QStringLiteral("RESET"),
+                                     QStringLiteral("LICHTSCHRANKE"),
+                                     QStringLiteral("LAUF-ABGEBROCHEN"),
+                                     QStringLiteral("STARTLISTE")};
     return Remarks.contains(event);
 }
 
 // Rows taken from a file: the event tells how many lines of them follow.
 bool isTaking(const QString& event)
 {
-    static const QStringList Taking{QStringLiteral("SICHERUNG-GELESEN"), QStringLiteral("PROTOKOLL-GEOEFFNET"),
-                                    QStringLiteral("ZEITBAND-GEOEFFNET"),
-                                    QStringLiteral("ZEITBAND-NACHGETRAGEN")};
+    static const QStringList Taking{
+        QStringLiteral("SICHERUNG-GELESEN"), QStringLiteral("PROTOKOLL-GEOEFFNET"),
+        QStringLiteral("ZEITBAND-GEOEFFNET"), QStringLiteral("ZEITBAND-NACHGETRAGEN")};
     return Taking.contains(event);
 }
 
@@ -70,7 +73,7 @@ qsizetype RaceSession::replay(const QList<TapeRecord>& tape, qsizetype at)
         for (int column = 0; column < ProtocolColumn::Count; ++column)
             table.setHeaderText(column, header[column]);
         m_protocol.setRunCount(namedNumbers(data).value(QStringLiteral("Lauf"), m_protocol.runCount()));
-        m_history.clear();
+        m_history->clear();
         m_stoppedRun.reset();
         return 1;
     }
@@ -178,7 +181,7 @@ qsizetype RaceSession::replayTaking(const QList<TapeRecord>& tape, qsizetype at)
     takeRows(std::move(rows), taking);
     // Taken at start-up: undo goes back to it.
     if (taking.event == u"SICHERUNG-GELESEN" || taking.event == u"ZEITBAND-NACHGETRAGEN")
-        m_history.clear();
+        m_history->clear();
     changed(0);
     return 1 + count;
 }

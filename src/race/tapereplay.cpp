@@ -57,9 +57,10 @@ template <typename Step> int replayAll(RaceSession& session, const QList<TapeRec
 
 int TapeReplay::ProgramRun::filledRows() const
 {
-    return static_cast<int>(std::count_if(rowsAtEnd.begin(), rowsAtEnd.end(), [](const ProtocolTable::Row& row) {
-        return std::any_of(row.begin(), row.end(), [](const QString& cell) { return !cell.isEmpty(); });
-    }));
+    return static_cast<int>(
+        std::count_if(rowsAtEnd.begin(), rowsAtEnd.end(), [](const ProtocolTable::Row& row) {
+            return std::any_of(row.begin(), row.end(), [](const QString& cell) { return !cell.isEmpty(); });
+        }));
 }
 
 bool TapeReplay::isTape(const QString& path)
@@ -96,18 +97,18 @@ TapeReplay::TapeReplay(const QList<TapeRecord>& tape, int unreadableLines)
         m_runs.last().runCount = session->protocol().runCount();
     };
     m_skipped = unreadableLines + replayAll(*session, tape, [&](qsizetype at, qsizetype taken) {
-        const TapeRecord& record = tape[at];
-        if (record.line.event == u"PROGRAMMSTART" || m_runs.isEmpty()) {
-            endRun();
-            ProgramRun run;
-            run.from = run.to = record.written;
-            m_runs.append(run);
-        }
-        m_runs.last().to = tape[at + taken - 1].written;
-        if (record.line.event == u"PROGRAMMENDE")
-            m_runs.last().brokenOff = false;
-        endRun();
-    });
+                    const TapeRecord& record = tape[at];
+                    if (record.line.event == u"PROGRAMMSTART" || m_runs.isEmpty()) {
+                        endRun();
+                        ProgramRun run;
+                        run.from = run.to = record.written;
+                        m_runs.append(run);
+                    }
+                    m_runs.last().to = tape[at + taken - 1].written;
+                    if (record.line.event == u"PROGRAMMENDE")
+                        m_runs.last().brokenOff = false;
+                    endRun();
+                });
 }
 
 QByteArray TapeReplay::storedRows(const ProtocolTable& table)

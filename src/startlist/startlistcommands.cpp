@@ -17,7 +17,8 @@ StartListCommands::StartListCommands(const StartListControls& controls, Race rac
 {
     connect(m_controls.sb1m, &QAbstractButton::clicked, this, [this] { m_race.stepTo(m_position - 1); });
     connect(m_controls.sb1p, &QAbstractButton::clicked, this, [this] { m_race.stepTo(m_position + 1); });
-    connect(m_controls.cbStartN, &StartNumberBox::entryChosen, this, [this](int index) { m_race.stepTo(index); });
+    connect(m_controls.cbStartN, &StartNumberBox::entryChosen, this,
+            [this](int index) { m_race.stepTo(index); });
 }
 
 void StartListCommands::bDBClick()

@@ -607,7 +607,8 @@ private Q_SLOTS:
         QVERIFY(!sbCLS->isEnabled());
         QVERIFY(!app.child<QToolButton>(u"sbSave"_s)->isEnabled());
         // The backup follows at once: the header line alone.
-        const QByteArray headerAlone("Platz\tNr.\tL\xE4ufer\tOrt\tVorgabezeit\tLauf1\tLauf2\tZeit\tDifferenz\t\r\n");
+        const QByteArray headerAlone(
+            "Platz\tNr.\tL\xE4ufer\tOrt\tVorgabezeit\tLauf1\tLauf2\tZeit\tDifferenz\t\r\n");
         QCOMPARE(readFile(files().BackupFilePath()), headerAlone);
         QVERIFY(requestClose());
         QCOMPARE(readFile(files().BackupFilePath()), headerAlone);

@@ -80,7 +80,8 @@ public:
             const QString before = table().editCell(row, column, text);
             Snapshot snapshot = ProtocolHistory::of(table(), m_current);
             snapshot.rows[row][column] = before;
-            QCOMPARE(history.cellEdited(row, column, before, m_current), copies.changing(std::move(snapshot)));
+            QCOMPARE(history.cellEdited(row, column, before, m_current),
+                     copies.changing(std::move(snapshot)));
         });
     }
     ProtocolTable& table() { return protocol.table(); }

@@ -1,0 +1,60 @@
+#include "audiencefeed.h"
+
+#include "display/audiencedisplays.h"
+#include "race/racesession.h"
+#include "timing/racecolours.h"
+
+AudienceFeed::AudienceFeed(RaceSession& session, const DisplayState& state,
+                           std::function<QString()> titleLine, QObject* parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_titleLine(std::move(titleLine))
+{
+    m_displays = std::make_unique<AudienceDisplays>(
+        state, [this] { return m_session.clock().CountdownArmed(); }, [this] { showClock(); });
+    const RaceClock& clock = session.clock();
+    connect(&clock, &RaceClock::tick, this, [this](RaceTime shownTime, bool countingDown) {
+        showUpper(shownTime);
+        if (!countingDown)
+            m_displays->setTimeCurrent(CurrentTimeText(shownTime, m_session.protocol().BestTime()));
+    });
+    connect(&session, &RaceSession::clockChanged, this, [this](ClockState state) {
+        showClock();
+        if (state == ClockState::Ready)
+            refresh();
+    });
+    for (const auto changed : {&RaceSession::protocolChanged, &RaceSession::rowRecorded})
+        connect(&session, changed, this, &AudienceFeed::refresh);
+    for (const auto changed : {&RaceSession::runnerChanged, &RaceSession::runnerChosen})
+        connect(&session, changed, this, &AudienceFeed::refresh);
+}
+
+AudienceFeed::~AudienceFeed() = default;
+
+void AudienceFeed::refresh()
+{
+    const RaceProtocol& protocol = m_session.protocol();
+    m_displays->RefreshDisplays(DisplayTexts::of(m_titleLine(), m_session.runner().name, protocol.BestName(),
+                                                 protocol.BestTime(), protocol.table()));
+}
+
+void AudienceFeed::showClock()
+{
+    // Placing the windows while they are made asks for it too.
+    if (!m_displays)
+        return;
+    const RaceClock& clock = m_session.clock();
+    // A stopped run shows its time until a fall arms the next countdown.
+    const RaceTime time =
+        clock.state() == ClockState::Stopped && !clock.CountdownArmed() ? clock.runTime() : 0;
+    showUpper(clock.upperRowTime(time));
+    if (!clock.CountdownArmed())
+        m_displays->setTimeCurrent(CurrentTimeText(time, m_session.protocol().BestTime()));
+}
+
+void AudienceFeed::showUpper(RaceTime shownTime)
+{
+    m_displays->showUpper(DigitRowState::upper(shownTime), m_session.clock().CountdownArmed()
+                                                               ? RaceColours::CountdownRed
+                                                               : RaceColours::White);
+}
