@@ -51,7 +51,7 @@ void ProtocolFileCommands::sbLoadClick()
 
 void ProtocolFileCommands::openTape(const QString& path)
 {
-    const TapeReplay replay = TapeReplay::ofFile(path);
+    const TapeReplay replay = TapeReplay::ofFile(path, m_session.protocol().runCount());
     const QList<TapeReplay::ProgramRun>& runs = replay.runs();
     if (runs.isEmpty()) {
         m_dialogs.showError(QStringLiteral("Das Zeitband enthält keinen Programmlauf: ") + path);

@@ -69,11 +69,13 @@ RaceSession::RaceSession(const Environment& environment, Records records, QObjec
         [this](int row, int column, const QString& text) { editCell(row, column, text); });
 }
 
-std::unique_ptr<RaceSession> RaceSession::forReplay()
+std::unique_ptr<RaceSession> RaceSession::forReplay(int runCount)
 {
     static const NoTicks ticks;
     static NoLinePorts ports;
-    return std::unique_ptr<RaceSession>(new RaceSession({ticks, ports, {}, {}}, Records::None, nullptr));
+    std::unique_ptr<RaceSession> session(new RaceSession({ticks, ports, {}, {}}, Records::None, nullptr));
+    session->m_protocol.setRunCount(runCount);
+    return session;
 }
 
 RaceSession::~RaceSession()

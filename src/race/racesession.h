@@ -44,8 +44,9 @@ public:
 
     // A live session keeps the tape and the backup; begin() starts it.
     explicit RaceSession(const Environment& environment, QObject* parent = nullptr);
-    // A session that writes nothing, for rebuilding a protocol from a tape.
-    static std::unique_ptr<RaceSession> forReplay();
+    // A session that writes nothing, for rebuilding a protocol from a tape; runCount holds until the
+    // tape's first program start tells it.
+    static std::unique_ptr<RaceSession> forReplay(int runCount = 2);
     ~RaceSession() override;
 
     RaceClock& clock() { return m_clock; }

@@ -8,7 +8,10 @@
 
 namespace {
 
-constexpr int LinesLookedAt = 5;
+// A tape is told by its first lines holding anything: most of them are tape lines (a damaged one may
+// hold some junk).
+constexpr int LinesLookedAt = 20;
+constexpr qint64 LongestLookedAt = 64 * 1024;
 
 // A change put back, as the operator is told it.
 QString told(const TapeLine& line)
@@ -69,46 +72,42 @@ bool TapeReplay::isTape(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     int looked = 0;
+    int tapeLines = 0;
     while (looked < LinesLookedAt && !file.atEnd()) {
-        const QByteArray line = file.readLine(64 * 1024).trimmed();
+        const QByteArray line = file.readLine(LongestLookedAt).trimmed();
         if (line.isEmpty())
             continue;
-        if (!TimingTape::parse(line))
-            return false;
         ++looked;
+        tapeLines += TimingTape::parse(line).has_value();
     }
-    return looked > 0;
+    return tapeLines > looked / 2;
 }
 
-TapeReplay TapeReplay::ofFile(const QString& path)
+TapeReplay TapeReplay::ofFile(const QString& path, int runCount)
 {
     int unreadable = 0;
     const QList<TapeRecord> tape = TimingTape::read(path, &unreadable);
-    return TapeReplay(tape, unreadable);
+    return TapeReplay(tape, unreadable, runCount);
 }
 
-TapeReplay::TapeReplay(const QList<TapeRecord>& tape, int unreadableLines)
+TapeReplay::TapeReplay(const QList<TapeRecord>& tape, int unreadableLines, int runCount)
 {
-    const std::unique_ptr<RaceSession> session = RaceSession::forReplay();
-    const auto endRun = [&] {
-        if (m_runs.isEmpty())
-            return;
-        m_runs.last().rowsAtEnd = session->protocol().table().rows();
-        m_runs.last().runCount = session->protocol().runCount();
+    const std::unique_ptr<RaceSession> session = RaceSession::forReplay(runCount);
+    const auto replayed = [&](qsizetype at, qsizetype taken) {
+        const TapeRecord& record = tape[at];
+        if (record.line.event == u"PROGRAMMSTART" || m_runs.isEmpty()) {
+            ProgramRun run;
+            run.from = record.written;
+            m_runs.append(run);
+        }
+        // A run's end is taken after each of its events: the next run's start has cleared it already.
+        ProgramRun& run = m_runs.last();
+        run.to = tape[at + taken - 1].written;
+        run.brokenOff = record.line.event != u"PROGRAMMENDE";
+        run.rowsAtEnd = session->protocol().table().rows();
+        run.runCount = session->protocol().runCount();
     };
-    m_skipped = unreadableLines + replayAll(*session, tape, [&](qsizetype at, qsizetype taken) {
-                    const TapeRecord& record = tape[at];
-                    if (record.line.event == u"PROGRAMMSTART" || m_runs.isEmpty()) {
-                        endRun();
-                        ProgramRun run;
-                        run.from = run.to = record.written;
-                        m_runs.append(run);
-                    }
-                    m_runs.last().to = tape[at + taken - 1].written;
-                    if (record.line.event == u"PROGRAMMENDE")
-                        m_runs.last().brokenOff = false;
-                    endRun();
-                });
+    m_skipped = unreadableLines + replayAll(*session, tape, replayed);
 }
 
 QByteArray TapeReplay::storedRows(const ProtocolTable& table)

@@ -24,10 +24,11 @@ public:
         int filledRows() const;
     };
 
-    // Whether a file is a tape: its first lines that hold anything are tape lines.
+    // Whether a file is a tape: most of its first lines that hold anything are tape lines.
     static bool isTape(const QString& path);
-    static TapeReplay ofFile(const QString& path);
-    explicit TapeReplay(const QList<TapeRecord>& tape, int unreadableLines = 0);
+    // runCount: the runs per runner until the tape's first program start tells them.
+    static TapeReplay ofFile(const QString& path, int runCount);
+    explicit TapeReplay(const QList<TapeRecord>& tape, int unreadableLines = 0, int runCount = 2);
 
     const QList<ProgramRun>& runs() const { return m_runs; }
     // Lines cut, unknown or not fitting the protocol, left out.

@@ -133,7 +133,7 @@ QList<TapeRecord> TimingTape::read(const QString& path, int* unreadable)
             if (auto record = parse(line))
                 records += *record;
             else
-                left += !line.trimmed().isEmpty();
+                left += !line.isEmpty();
         }
     }
     if (unreadable)

@@ -3,6 +3,7 @@
 #include "platform/steadyticksource.h"
 #include "protocol/protocolcolumn.h"
 #include "scripteddialogs.h"
+#include "storage/protocolfile.h"
 #include "storage/timingtape.h"
 #include "temporaryprogram.h"
 
@@ -120,6 +121,50 @@ private Q_SLOTS:
         QCOMPARE(m_form->protocol().table().cell(0, Lauf1), FormatRaceTime(m_form->raceClock().runTime()));
         QCOMPARE(tapeEvents().mid(tapeEvents().lastIndexOf(u"PROGRAMMSTART"_s)),
                  QStringList({u"PROGRAMMSTART"_s, u"START"_s, u"STOPP"_s, u"ZEILE"_s}));
+    }
+
+    // Killed after the tape's STOPP line and before the backup's rename: the next start puts the run back
+    // from the tape, writes the backup and says so; the start after that finds nothing missing.
+    void runStoppedBeforeItsBackupIsPutBack()
+    {
+        const QString boot = bootIdFile("boot-a");
+        QProcess child;
+        child.start(QStringLiteral(QUENDREL_STOP_CRASH_CHILD), {m_program->path(QString()), boot});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        const QString backup = m_program->files().BackupFilePath();
+        const auto backupRows = [&] {
+            QStringList names;
+            for (const ProtocolTable::Row& row :
+                 LoadProtocolText(backup).value_or(QList<ProtocolTable::Row>{}))
+                names += row[Laeufer];
+            return names;
+        };
+        QCOMPARE(backupRows(), QStringList{u"Anna"_s});
+        QCOMPARE(tapeEvents().mid(tapeEvents().lastIndexOf(u"STOPP"_s)),
+                 QStringList({u"STOPP"_s, u"ZEILE"_s}));
+
+        startAgain(boot);
+        const ProtocolTable& table = m_form->protocol().table();
+        QCOMPARE(table.rowCount(), 2);
+        const int sepp = table.findRow(Laeufer, u"Sepp"_s);
+        QVERIFY(sepp >= 0);
+        QVERIFY(table.findRow(Laeufer, u"Anna"_s) >= 0);
+        QCOMPARE(table.cell(sepp, Nr), u"7"_s);
+        QVERIFY(!table.cell(sepp, Platz).isEmpty());
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        QVERIFY2(m_dialogs.messages[0].contains(u"Lauf von Sepp (Nr. 7): "_s + table.cell(sepp, Lauf1)),
+                 qPrintable(m_dialogs.messages[0]));
+        QCOMPARE(backupRows().size(), 2);
+        QVERIFY(backupRows().contains(u"Sepp"_s));
+        // Nothing is offered: the run ended.
+        QCOMPARE(m_dialogs.questions, QStringList{});
+
+        m_form.reset();
+        m_dialogs = ScriptedDialogs();
+        startAgain(boot);
+        QCOMPARE(m_dialogs.messages, QStringList{});
+        QCOMPARE(m_form->protocol().table().rowCount(), 2);
     }
 
     // "Nein", or a start on another boot: the clock stays ready and the tape notes the run as abandoned.

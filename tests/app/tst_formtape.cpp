@@ -207,6 +207,66 @@ private Q_SLOTS:
         QCOMPARE(data(19), QStringList(u"1"_s) + QStringList(cleared.begin(), cleared.end()));
     }
 
+    // "Protokoll öffnen" takes a day's tape: its program runs are offered, the latest earlier one first;
+    // the protocol is rebuilt as it stood at the end of the one chosen, and that can be undone. A damaged
+    // copy (no first line, junk, a line cut off) gives the same protocol and says how many lines it left.
+    void protocolRebuiltFromTheTape()
+    {
+        startForm();
+        const auto timeRun = [&](const QString& name, std::uint32_t milliseconds) {
+            m_form->findChild<QLineEdit*>(u"eName"_s)->setText(name);
+            key(Qt::Key_F5);
+            m_ticks.advance(milliseconds);
+            key(Qt::Key_F9);
+            key(Qt::Key_0, Qt::AltModifier);
+        };
+        timeRun(u"Sepp"_s, 12340);
+        timeRun(u"Anna"_s, 20000);
+        trigger(u"LauferElimineren1"_s, table().findRow(Laeufer, u"Anna"_s));
+        const QList<ProtocolTable::Row> firstRunEnd = table().rows();
+        closeForm();
+
+        startForm();
+        trigger(u"Zeileentfernen1"_s, 0);
+        timeRun(u"Xaver"_s, 30000);
+        const QList<ProtocolTable::Row> beforeOpening = table().rows();
+        const auto openTape = [&](const QString& path) {
+            m_dialogs.openAnswers = {path};
+            m_dialogs.choiceAnswers = {0};
+            QTest::mouseClick(m_form->findChild<QToolButton*>(u"sbLoad"_s), Qt::LeftButton);
+        };
+        openTape(tapePath());
+        QCOMPARE(m_dialogs.offeredChoices.size(), 1);
+        const QStringList runs = m_dialogs.offeredChoices[0].first;
+        QCOMPARE(runs.size(), 2);
+        QCOMPARE(m_dialogs.offeredChoices[0].second, 0);
+        QVERIFY2(runs[0].endsWith(u", 2 Zeilen"_s), qPrintable(runs[0]));
+        QVERIFY2(runs[1].endsWith(u"(dieser Programmlauf)"_s), qPrintable(runs[1]));
+        QCOMPARE(table().rows(), firstRunEnd);
+        QCOMPARE(m_dialogs.messages, QStringList{});
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(table().rows(), beforeOpening);
+
+        QFile tape(tapePath());
+        QVERIFY(tape.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = tape.readAll().split('\n');
+        lines.removeFirst();
+        lines.insert(3, "Kaffeepause");
+        lines.insert(5, QByteArray(300, '\t'));
+        lines.last() = "2026-12-13 08:00:00.000\t5\tSTO";
+        openTape(writeFile(u"beschaedigt.txt"_s, lines.join('\n')));
+        QCOMPARE(m_dialogs.offeredChoices.size(), 2);
+        QCOMPARE(table().rows(), firstRunEnd);
+        QCOMPARE(m_dialogs.messages,
+                 QStringList{u"3 Zeilen des Zeitbands konnten nicht gelesen werden oder passten nicht zum "
+                             u"Protokoll und wurden übersprungen."_s});
+        closeForm();
+        QStringList events;
+        for (const TapeRecord& record : TimingTape::read(tapePath()))
+            events += record.line.event;
+        QCOMPARE(events.count(u"ZEITBAND-GEOEFFNET"_s), 2);
+    }
+
     // A program folder that can't take the tape sends it to the user's data folder, without a word.
     void tapeInUserDataWhereTheProgramFolderRefusesIt()
     {
