@@ -2,6 +2,7 @@
 
 #include "racesession.h"
 #include "storage/protocolfile.h"
+#include "storage/timingtape.h"
 
 #include <QBuffer>
 #include <QFile>

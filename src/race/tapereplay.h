@@ -1,12 +1,14 @@
 #pragma once
 
 #include "protocol/protocoltable.h"
-#include "storage/timingtape.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
+#include <optional>
+
+struct TapeRecord;
 
 // A day's tape replayed through a race session of its own: the program's runs on it, each with the
 // protocol as it stood at its end, and the lines that could not be replayed.

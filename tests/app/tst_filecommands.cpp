@@ -3,11 +3,15 @@
 #include "formdriver.h"
 #include "protocol/protocolgrid.h"
 #include "storage/immutablepath.h"
+#include "storage/protocolfile.h"
 #include "storage/smalldisk.h"
 #include "storage/timingtape.h"
 #include "temporaryprogram.h"
 
+#include <QAction>
+#include <QBuffer>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -93,6 +97,54 @@ private Q_SLOTS:
         m_driver.reset();
         m_disk.reset();
         m_program.reset();
+    }
+
+    // Every change of the protocol is in the backup at once, not only runs and the exit: a crash right after
+    // it keeps it.
+    void everyChangeIsInTheBackupAtOnce_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"fall", "deleted row", "edited cell", "sort", "Neu", "opened file", "undo"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+    void everyChangeIsInTheBackupAtOnce()
+    {
+        QFETCH(QString, change);
+        writeFile(besideProgram(), TwoRunners);
+        FormDriver& app = start();
+        auto* grid = app.child<ProtocolGrid>(u"SortGrid1"_s);
+        const auto trigger = [&](const QString& action) {
+            grid->selectRow(1);
+            grid->findChild<QAction*>(action)->trigger();
+        };
+        if (change == u"fall" || change == u"undo")
+            trigger(u"LauferElimineren1"_s);
+        else if (change == u"deleted row")
+            trigger(u"Zeileentfernen1"_s);
+        else if (change == u"edited cell")
+            QVERIFY(app.form->protocol().table().setData(app.table().index(0, Ort), u"Saalbach"_s));
+        else if (change == u"sort")
+            QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                              {grid->horizontalHeader()->sectionViewportPosition(Nr) + 5, 5});
+        else if (change == u"Neu") {
+            app.dialogs.yesNoAnswers = {true};
+            QTest::mouseClick(app.child<QToolButton>(u"sbCLS"_s), Qt::LeftButton);
+        } else if (change == u"opened file") {
+            const QString opened = m_program->path(u"eins.txt"_s);
+            writeFile(opened, OneRunner);
+            app.dialogs.openAnswers = {opened};
+            QTest::mouseClick(app.child<QToolButton>(u"sbLoad"_s), Qt::LeftButton);
+        }
+        QVERIFY(readFile(besideProgram()) != TwoRunners);
+        QBuffer shown;
+        QVERIFY(shown.open(QIODevice::WriteOnly));
+        WriteProtocolText(app.table(), shown);
+        QCOMPARE(readFile(besideProgram()), shown.data());
+        if (change == u"undo") {
+            app.key(Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(readFile(besideProgram()), TwoRunners);
+        }
+        QCOMPARE(app.dialogs.messages, QStringList{});
     }
 
     void backupThatCantBeReplacedMovesOnceWithOneMessage()
