@@ -118,6 +118,7 @@ void RaceSession::begin(const RaceSettings& settings)
             tell(QStringLiteral("Die Sicherungsdatei kann nicht gelesen werden: ") + path, true);
     }
     recoverFromTape(today);
+    m_openRun = OpenRun::find(today);
     // Reading the backup restores the protocol; it is no change of the operator's, and undo goes back to it.
     m_protocol.table().markUnchanged();
     m_history->clear();
@@ -148,8 +149,7 @@ RaceSettings RaceSession::settingsNow(RaceSettings windowSettings) const
 
 std::optional<RaceSession::OpenRunOffer> RaceSession::openRunOffer()
 {
-    QList<TapeRecord> records = TimingTape::read(m_tape->path());
-    const std::optional<OpenRun> run = OpenRun::find(records);
+    const std::optional<OpenRun>& run = m_openRun;
     if (!run)
         return std::nullopt;
     const QStringList& fields = run->start.line.data; // start number, name, club, handicap
@@ -168,7 +168,7 @@ std::optional<RaceSession::OpenRunOffer> RaceSession::openRunOffer()
 
 void RaceSession::resumeOpenRun(bool goOn)
 {
-    const std::optional<OpenRun> run = OpenRun::find(TimingTape::read(m_tape->path()));
+    const std::optional<OpenRun> run = std::exchange(m_openRun, std::nullopt);
     if (!run)
         return;
     const QStringList& fields = run->start.line.data;

@@ -4,6 +4,7 @@
 #include "protocol/runnerentry.h"
 #include "settings/programfiles.h"
 #include "startlist/startlist.h"
+#include "storage/openrun.h"
 #include "timing/barrierports.h"
 #include "timing/lightbarriers.h"
 #include "timing/raceclock.h"
@@ -196,6 +197,8 @@ private:
         ProtocolTable::Row cells;
     };
     std::optional<StoppedRun> m_stoppedRun;
+    // A run the last program left running, as today's tape showed at the start.
+    std::optional<OpenRun> m_openRun;
     // Replaying: the tick of the last START, for a run's exact time.
     std::optional<std::uint32_t> m_replayedStartTick;
 };

@@ -36,7 +36,33 @@ QString told(const TapeLine& line)
         return QStringLiteral("Wiederholt");
     if (line.event == u"SORTIERT")
         return QStringLiteral("Sortiert");
-    return QStringLiteral("Einstellungen");
+    return QStringLiteral("Protokoll gelesen: %1").arg(data.value(0));
+}
+
+// Events after which the rows the backup holds may differ.
+bool changesRows(const QString& event)
+{
+    static const QStringList Changing{QStringLiteral("PROGRAMMSTART"),
+                                      QStringLiteral("STOPP"),
+                                      QStringLiteral("GESTUERZT"),
+                                      QStringLiteral("ZEILE-ENTFERNT"),
+                                      QStringLiteral("ZELLE"),
+                                      QStringLiteral("NEU"),
+                                      QStringLiteral("SICHERUNG-GELESEN"),
+                                      QStringLiteral("PROTOKOLL-GEOEFFNET"),
+                                      QStringLiteral("ZEITBAND-GEOEFFNET"),
+                                      QStringLiteral("ZEITBAND-NACHGETRAGEN"),
+                                      QStringLiteral("RUECKGAENGIG"),
+                                      QStringLiteral("WIEDERHOLT"),
+                                      QStringLiteral("SORTIERT")};
+    return Changing.contains(event);
+}
+
+// The rows the backup file holds: those with a place.
+qsizetype storedRowCount(const ProtocolTable& table)
+{
+    return std::count_if(table.rows().begin(), table.rows().end(),
+                         [](const ProtocolTable::Row& row) { return !row[ProtocolColumn::Platz].isEmpty(); });
 }
 
 // Replays the tape, calling step(first line, lines taken) after each event replayed; returns the lines
@@ -133,26 +159,24 @@ std::optional<TapeReplay::LostChanges> TapeReplay::lostChanges(const QList<TapeR
     }
     if (lastStart < 0)
         return std::nullopt;
+    const qsizetype backupLines = backupRows.count("\r\n");
     const std::unique_ptr<RaceSession> session = RaceSession::forReplay();
-    std::optional<qsizetype> matchedAfter;
-    QList<qsizetype> changes;
-    QByteArray stored;
-    replayAll(*session, tape, [&](qsizetype at, qsizetype taken) {
-        if (at < lastStart)
+    // The program start and the changes of the rows after it; the backup was written after one of them.
+    QList<qsizetype> states;
+    std::optional<qsizetype> matched;
+    replayAll(*session, tape, [&](qsizetype at, qsizetype) {
+        if (at < lastStart || !changesRows(tape[at].line.event))
             return;
-        Q_UNUSED(taken);
-        const QByteArray now = storedRows(session->protocol().table());
-        if (!changes.isEmpty() && now == stored)
-            return;
-        stored = now;
-        changes.append(at);
-        if (now == backupRows)
-            matchedAfter = changes.size();
+        states.append(at);
+        const ProtocolTable& table = session->protocol().table();
+        // Formatting the rows costs; only a protocol of the backup's length can be the backup.
+        if (storedRowCount(table) == backupLines && storedRows(table) == backupRows)
+            matched = states.size() - 1;
     });
-    if (!matchedAfter || *matchedAfter == changes.size())
+    if (!matched || *matched == states.size() - 1)
         return std::nullopt;
     LostChanges lost{session->protocol().table().rows(), {}};
-    for (qsizetype change = *matchedAfter; change < changes.size(); ++change)
-        lost.told += told(tape[changes[change]].line);
+    for (qsizetype state = *matched + 1; state < states.size(); ++state)
+        lost.told += told(tape[states[state]].line);
     return lost;
 }

@@ -11,11 +11,11 @@
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
-#include <QHeaderView>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QToolButton>
@@ -104,7 +104,8 @@ private Q_SLOTS:
     void everyChangeIsInTheBackupAtOnce_data()
     {
         QTest::addColumn<QString>("change");
-        for (const char* change : {"fall", "deleted row", "edited cell", "sort", "Neu", "opened file", "undo"})
+        for (const char* change :
+             {"fall", "deleted row", "edited cell", "sort", "Neu", "opened file", "undo"})
             QTest::newRow(change) << QString::fromLatin1(change);
     }
     void everyChangeIsInTheBackupAtOnce()
