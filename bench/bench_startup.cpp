@@ -2,6 +2,7 @@
 // with the last program run's changes to replay from the tape: the median of a few starts each, and
 // the ratio to the empty start.
 #include "app/tformmain.h"
+#include "percentiles.h"
 #include "platform/fakelineports.h"
 #include "platform/steadyticksource.h"
 #include "scripteddialogs.h"
@@ -15,7 +16,7 @@
 #include <QLocale>
 #include <QTest>
 #include <QTextStream>
-#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -65,11 +66,10 @@ double startOnce(int rows, bool afterCrash)
 
 double median(int rows, bool afterCrash)
 {
-    QList<double> times;
+    std::vector<double> times;
     for (int start = 0; start < Starts; ++start)
-        times += startOnce(rows, afterCrash);
-    std::sort(times.begin(), times.end());
-    return times[Starts / 2];
+        times.push_back(startOnce(rows, afterCrash));
+    return Percentiles::of(times).p50;
 }
 
 } // namespace

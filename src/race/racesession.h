@@ -118,6 +118,8 @@ public:
     // lines the event took (its rows follow some); 0 when the line can't be replayed here (unknown, cut,
     // or not fitting the protocol as it stands).
     qsizetype replay(const QList<TapeRecord>& tape, qsizetype at);
+    // Whether a replayed event may have changed the protocol's rows (the program's start clears them).
+    static bool changesRows(const QString& event);
 
 Q_SIGNALS:
     void clockChanged(ClockState state);

@@ -58,6 +58,13 @@ QHash<QString, int> namedNumbers(const QStringList& data)
 
 } // namespace
 
+bool RaceSession::changesRows(const QString& event)
+{
+    static const QStringList Unchanging{QStringLiteral("START"), QStringLiteral("ZEILE"),
+                                        QStringLiteral("SPALTENKOEPFE"), QStringLiteral("EINSTELLUNGEN")};
+    return !isRemark(event) && !Unchanging.contains(event);
+}
+
 qsizetype RaceSession::replay(const QList<TapeRecord>& tape, qsizetype at)
 {
     const TapeLine& line = tape[at].line;

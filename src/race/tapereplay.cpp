@@ -39,25 +39,6 @@ QString told(const TapeLine& line)
     return QStringLiteral("Protokoll gelesen: %1").arg(data.value(0));
 }
 
-// Events after which the rows the backup holds may differ.
-bool changesRows(const QString& event)
-{
-    static const QStringList Changing{QStringLiteral("PROGRAMMSTART"),
-                                      QStringLiteral("STOPP"),
-                                      QStringLiteral("GESTUERZT"),
-                                      QStringLiteral("ZEILE-ENTFERNT"),
-                                      QStringLiteral("ZELLE"),
-                                      QStringLiteral("NEU"),
-                                      QStringLiteral("SICHERUNG-GELESEN"),
-                                      QStringLiteral("PROTOKOLL-GEOEFFNET"),
-                                      QStringLiteral("ZEITBAND-GEOEFFNET"),
-                                      QStringLiteral("ZEITBAND-NACHGETRAGEN"),
-                                      QStringLiteral("RUECKGAENGIG"),
-                                      QStringLiteral("WIEDERHOLT"),
-                                      QStringLiteral("SORTIERT")};
-    return Changing.contains(event);
-}
-
 // The rows the backup file holds: those with a place.
 qsizetype storedRowCount(const ProtocolTable& table)
 {
@@ -165,7 +146,7 @@ std::optional<TapeReplay::LostChanges> TapeReplay::lostChanges(const QList<TapeR
     QList<qsizetype> states;
     std::optional<qsizetype> matched;
     replayAll(*session, tape, [&](qsizetype at, qsizetype) {
-        if (at < lastStart || !changesRows(tape[at].line.event))
+        if (at < lastStart || !RaceSession::changesRows(tape[at].line.event))
             return;
         states.append(at);
         const ProtocolTable& table = session->protocol().table();
