@@ -118,7 +118,8 @@ void RaceSession::begin(const RaceSettings& settings)
             tell(QStringLiteral("Die Sicherungsdatei kann nicht gelesen werden: ") + path, true);
     }
     recoverFromTape(today);
-    m_openRun = OpenRun::find(today);
+    if (const std::optional<OpenRun> open = OpenRun::find(today))
+        m_openRun = std::make_unique<OpenRun>(*open);
     // Reading the backup restores the protocol; it is no change of the operator's, and undo goes back to it.
     m_protocol.table().markUnchanged();
     m_history->clear();
@@ -149,7 +150,7 @@ RaceSettings RaceSession::settingsNow(RaceSettings windowSettings) const
 
 std::optional<RaceSession::OpenRunOffer> RaceSession::openRunOffer()
 {
-    const std::optional<OpenRun>& run = m_openRun;
+    const OpenRun* run = m_openRun.get();
     if (!run)
         return std::nullopt;
     const QStringList& fields = run->start.line.data; // start number, name, club, handicap
@@ -157,18 +158,20 @@ std::optional<RaceSession::OpenRunOffer> RaceSession::openRunOffer()
     const QString named = QStringLiteral("Der Lauf von %1 (Nr. %2) ").arg(fields.value(1), fields.value(0));
     // After a reboot the tick counts from another start: the run's time is lost to the clock.
     if (run->bootId.isEmpty() || run->bootId != m_bootId) {
-        resumeOpenRun(false);
-        return OpenRunOffer{{},
-                            named + QStringLiteral("lief seit %1. Der Rechner wurde seither neu gestartet; "
+        const OpenRunOffer lost{{},
+                                named +
+                                    QStringLiteral("lief seit %1. Der Rechner wurde seither neu gestartet; "
                                                    "der Lauf kann nicht fortgesetzt werden.")
                                         .arg(since)};
+        resumeOpenRun(false);
+        return lost;
     }
     return OpenRunOffer{named + QStringLiteral("läuft seit %1. Fortsetzen?").arg(since), {}};
 }
 
 void RaceSession::resumeOpenRun(bool goOn)
 {
-    const std::optional<OpenRun> run = std::exchange(m_openRun, std::nullopt);
+    const std::unique_ptr<OpenRun> run = std::move(m_openRun);
     if (!run)
         return;
     const QStringList& fields = run->start.line.data;

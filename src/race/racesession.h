@@ -4,7 +4,6 @@
 #include "protocol/runnerentry.h"
 #include "settings/programfiles.h"
 #include "startlist/startlist.h"
-#include "storage/openrun.h"
 #include "timing/barrierports.h"
 #include "timing/lightbarriers.h"
 #include "timing/raceclock.h"
@@ -17,6 +16,7 @@
 
 class BackupFile;
 class ProtocolHistory;
+struct OpenRun;
 class LinePorts;
 class TickSource;
 class TimingTape;
@@ -200,7 +200,7 @@ private:
     };
     std::optional<StoppedRun> m_stoppedRun;
     // A run the last program left running, as today's tape showed at the start.
-    std::optional<OpenRun> m_openRun;
+    std::unique_ptr<OpenRun> m_openRun;
     // Replaying: the tick of the last START, for a run's exact time.
     std::optional<std::uint32_t> m_replayedStartTick;
 };
