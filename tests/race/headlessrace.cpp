@@ -34,8 +34,10 @@ const QList<RunnerEntry> Runners{
     {u"20"_s, u"Ohne Vorgabe"_s, u"Huben"_s, QString()},
 };
 
-const QStringList EditTexts{u"1"_s, u"7"_s, u"99"_s, QString(), u"Anna Huber"_s, u"Ötzi"_s,
-                            u"Weiß-Blau"_s, u"O'Brien"_s, u"Gries"_s, u"x"_s};
+// Pasted TABs, line ends and backslashes go on the tape escaped; the backup has blanks for them.
+const QStringList EditTexts{u"1"_s,        u"7"_s,        u"99"_s,          QString(),
+                            u"Anna Huber"_s, u"Ötzi"_s,   u"Weiß-Blau"_s,   u"O'Brien"_s,
+                            u"Gries"_s,    u"x"_s,        u"Tab\tpasted"_s, u"C:\\Ort\r\n"_s};
 
 QString stateName(ClockState state)
 {
@@ -338,7 +340,7 @@ QString HeadlessRace::protocolCommand()
         m_model.markFallen(row);
         return u"fall of row %1"_s.arg(row);
     }
-    if (roll < 63) {
+    if (roll < 61) {
         m_session->clearProtocol();
         m_model.clear();
         return u"clear"_s;
@@ -362,7 +364,7 @@ QString HeadlessRace::settings()
     static const int Countdowns[] = {0, 0, 3, 10};
     CfgSettings chosen;
     chosen.countdownLength = Countdowns[chance(4)];
-    chosen.runCount = oneIn(3) ? 3 - m_model.runCount() : m_model.runCount();
+    chosen.runCount = oneIn(5) ? 3 - m_model.runCount() : m_model.runCount();
     const Barriers before = m_barriers;
     if (oneIn(2)) {
         m_barriers = static_cast<Barriers>(chance(3));
