@@ -97,8 +97,9 @@ TapeReplay::TapeReplay(const QList<TapeRecord>& tape, int unreadableLines)
     };
     m_skipped = unreadableLines + replayAll(*session, tape, [&](qsizetype at, qsizetype taken) {
         const TapeRecord& record = tape[at];
+        // The run before has its end already: the session has replayed this PROGRAMMSTART, which
+        // cleared the protocol.
         if (record.line.event == u"PROGRAMMSTART" || m_runs.isEmpty()) {
-            endRun();
             ProgramRun run;
             run.from = run.to = record.written;
             m_runs.append(run);
