@@ -72,17 +72,56 @@ HeadlessRace::HeadlessRace(quint32 seed)
 {
     m_lastPulse[0] = m_lastPulse[1] = FirstTick - 1000;
     m_ports.present = {StartPort, StopPort};
-    m_session = std::make_unique<RaceSession>(
-        RaceSession::Environment{m_ticks, m_ports, m_program.files(), m_program.path(u"boot_id"_s)});
-    m_session->clock().setPause([](int) {});
-    RaceSettings settings;
-    settings.timer = m_countdown;
-    settings.lauf = m_model.runCount();
-    settings.port1 = StartPort;
-    m_session->begin(settings);
+    startSession();
 }
 
 HeadlessRace::~HeadlessRace() = default;
+
+void HeadlessRace::startSession()
+{
+    m_session = std::make_unique<RaceSession>(
+        RaceSession::Environment{m_ticks, m_ports, m_program.files(), m_program.path(u"boot_id"_s)});
+    m_session->clock().setPause([](int) {});
+    QObject::connect(m_session.get(), &RaceSession::failed,
+                     [this](const QString& message) { m_problems.append(u"failed: "_s + message); });
+    QObject::connect(m_session.get(), &RaceSession::informed,
+                     [this](const QString& message) { m_informed.append(message); });
+    RaceSettings settings;
+    settings.timer = m_countdown;
+    settings.lauf = m_model.runCount();
+    settings.port1 = m_barriers == Barriers::None ? 0 : StartPort;
+    settings.port2 = m_barriers == Barriers::Two ? StopPort : 0;
+    m_session->begin(settings);
+}
+
+void HeadlessRace::crashAndRestart(const QByteArray& backupLeft)
+{
+    const QString backupPath = m_session->backupPath();
+    const bool lost = backupLeft != backupFile();
+    m_session.reset();
+    if (backupLeft.isEmpty()) {
+        QFile::remove(backupPath);
+    } else {
+        QFile file(backupPath);
+        expect(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(backupLeft) == backupLeft.size(),
+               u"the backup can't be put back"_s);
+    }
+    startSession();
+    // A new program: the clock is ready, the entry fields and the undo history empty.
+    m_state = ClockState::Ready;
+    m_runner = {};
+    m_model.forgetHistory();
+    // The protocol is the backup as read back (blanks for empty cells, in Windows-1252), unless the
+    // tape had changes it lacked: then it is the protocol the tape gives.
+    if (lost) {
+        m_model.takeRows(m_model.rows());
+    } else {
+        QBuffer buffer;
+        buffer.setData(backupLeft);
+        buffer.open(QIODevice::ReadOnly);
+        m_model.takeRows(ReadProtocolText(buffer));
+    }
+}
 
 QString HeadlessRace::step()
 {

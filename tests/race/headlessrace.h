@@ -24,6 +24,13 @@ public:
 
     // One command, chosen at random among those the clock's state allows; returns what it was.
     QString step();
+    // The program ends without a word (the session is gone, no PROGRAMMENDE) and leaves this backup
+    // behind (none when empty); a new session starts in the same folder.
+    void crashAndRestart(const QByteArray& backupLeft);
+    // The messages the session gave the operator.
+    const QStringList& informed() const { return m_informed; }
+    bool canCrash() const { return m_state == ClockState::Ready || m_state == ClockState::Stopped; }
+
     // What differs between the session and the model; empty when nothing does.
     QString mismatch() const;
     // The backup file the model's protocol makes.
@@ -38,6 +45,7 @@ private:
         Two
     };
 
+    void startSession();
     int chance(int below) { return static_cast<int>(m_random.bounded(below)); }
     bool oneIn(int n) { return chance(n) == 0; }
     void advanceTicks();
@@ -77,4 +85,5 @@ private:
     std::uint32_t m_lastPulse[2] = {0, 0};
     RunnerEntry m_runner;
     QStringList m_problems;
+    QStringList m_informed;
 };

@@ -140,6 +140,19 @@ bool ProtocolModel::redo()
     return true;
 }
 
+void ProtocolModel::takeRows(Rows rows)
+{
+    m_rows = rows.isEmpty() ? Rows{Row{}} : std::move(rows);
+    rank();
+}
+
+void ProtocolModel::forgetHistory()
+{
+    m_undo.clear();
+    m_redo.clear();
+    m_stoppedRun.reset();
+}
+
 bool ProtocolModel::step(QList<Step>& from, QList<Step>& to, Rows& rows)
 {
     if (from.isEmpty())

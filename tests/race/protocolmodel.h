@@ -38,6 +38,10 @@ public:
     bool canRedo() const { return !m_redo.isEmpty(); }
     bool undo();
     bool redo();
+    // Rows read from a file, ranked.
+    void takeRows(Rows rows);
+    // A new program starts with no history.
+    void forgetHistory();
 
 private:
     struct Step

@@ -13,6 +13,51 @@ class TestRaceSession : public QObject
 {
     Q_OBJECT
 
+private:
+    QStringList m_done;
+
+    // Steps until count steps are done, or until a step leaves the session and the model apart.
+    void drive(HeadlessRace& race, quint32 seed, int count)
+    {
+        for (int step = 0; step < count; ++step) {
+            m_done.append(u"%1: "_s.arg(m_done.size()) + race.step());
+            verifyMatch(race, seed);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+    void verifyMatch(const HeadlessRace& race, quint32 seed)
+    {
+        const QString mismatch = race.mismatch();
+        if (!mismatch.isEmpty())
+            QFAIL(qPrintable(u"seed %1 (QUENDREL_RACE_SEED=%1 replays it), after:\n"_s.arg(seed) +
+                             m_done.mid(qMax(0, m_done.size() - 12)).join(u'\n') + u"\n"_s + mismatch));
+    }
+    // The day ends: the backup holds the protocol, and the tape, replayed, gives the same rows.
+    static void verifyDayEnd(HeadlessRace& race, int programRuns)
+    {
+        const QByteArray backup = race.backupFile();
+        QCOMPARE(backup, race.modelBackup());
+        race.session().end();
+        const TapeReplay replay = TapeReplay::ofFile(race.session().tapePath());
+        QCOMPARE(replay.skippedLines(), 0);
+        QCOMPARE(replay.runs().size(), programRuns);
+        for (int run = 0; run < programRuns; ++run)
+            QCOMPARE(replay.runs()[run].brokenOff, run + 1 < programRuns);
+        const TapeReplay::ProgramRun& last = replay.runs().last();
+        QCOMPARE(last.runCount, race.model().runCount());
+        ProtocolTable rebuilt;
+        rebuilt.setRows(last.rowsAtEnd);
+        QCOMPARE(TapeReplay::storedRows(rebuilt), backup.mid(backup.indexOf('\n') + 1));
+    }
+    // QUENDREL_RACE_SEED replays one race that failed.
+    static bool chosenSeed(quint32& seed)
+    {
+        bool isNumber = false;
+        seed = qEnvironmentVariable("QUENDREL_RACE_SEED").toUInt(&isNumber);
+        return isNumber;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -21,16 +66,15 @@ private Q_SLOTS:
         if (QFileInfo(u"/dev/shm"_s).isWritable())
             qputenv("TMPDIR", "/dev/shm");
     }
+    void init() { m_done.clear(); }
 
     void headlessRace_data()
     {
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<int>("steps");
-        // QUENDREL_RACE_SEED replays one race that failed.
-        bool isNumber = false;
-        const quint32 chosen = qEnvironmentVariable("QUENDREL_RACE_SEED").toUInt(&isNumber);
-        if (isNumber) {
-            QTest::newRow("chosen seed") << chosen << 3000;
+        quint32 seed = 0;
+        if (chosenSeed(seed)) {
+            QTest::newRow("chosen seed") << seed << 3000;
             return;
         }
         QTest::newRow("seed 1") << 1u << 2000;
@@ -41,27 +85,52 @@ private Q_SLOTS:
         QFETCH(quint32, seed);
         QFETCH(int, steps);
         HeadlessRace race(seed);
-        QStringList done;
-        for (int step = 0; step < steps; ++step) {
-            done.append(u"%1: "_s.arg(step) + race.step());
-            const QString mismatch = race.mismatch();
-            if (!mismatch.isEmpty())
-                QFAIL(qPrintable(u"seed %1, after step %2 (QUENDREL_RACE_SEED=%1 replays it)\n"_s.arg(seed).arg(step) +
-                                 done.mid(qMax(0, done.size() - 12)).join(u'\n') + u"\n"_s + mismatch));
-        }
-        const QByteArray backup = race.backupFile();
-        QCOMPARE(backup, race.modelBackup());
+        drive(race, seed, steps);
+        if (QTest::currentTestFailed())
+            return;
+        verifyDayEnd(race, 1);
+    }
 
-        race.session().end();
-        const TapeReplay replay = TapeReplay::ofFile(race.session().tapePath());
-        QCOMPARE(replay.skippedLines(), 0);
-        QCOMPARE(replay.runs().size(), 1);
-        const TapeReplay::ProgramRun& run = replay.runs().last();
-        QVERIFY(!run.brokenOff);
-        QCOMPARE(run.runCount, race.model().runCount());
-        ProtocolTable rebuilt;
-        rebuilt.setRows(run.rowsAtEnd);
-        QCOMPARE(TapeReplay::storedRows(rebuilt), backup.mid(backup.indexOf('\n') + 1));
+    // The program dies with the backup of an earlier step on the disk (its later writes never made
+    // it); the next start puts back from the tape what the backup lacks, and the race goes on.
+    void crashAndRestart_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("backupKeptAt");
+        QTest::addColumn<int>("crashAt");
+        quint32 seed = 0;
+        if (chosenSeed(seed)) {
+            QTest::newRow("chosen seed") << seed << 500 << 520;
+            return;
+        }
+        QTest::newRow("seed 2, many changes lost") << 2u << 300 << 600;
+        QTest::newRow("seed 3, a few changes lost") << 3u << 580 << 600;
+        QTest::newRow("seed 4, nothing lost") << 4u << 600 << 600;
+    }
+    void crashAndRestart()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(int, backupKeptAt);
+        QFETCH(int, crashAt);
+        HeadlessRace race(seed);
+        drive(race, seed, backupKeptAt);
+        const QByteArray kept = race.backupFile();
+        drive(race, seed, crashAt - backupKeptAt);
+        // A run on when the program dies is another story: the race goes on until the clock rests.
+        while (!race.canCrash() && !QTest::currentTestFailed())
+            drive(race, seed, 1);
+        if (QTest::currentTestFailed())
+            return;
+        const bool lost = kept != race.backupFile();
+
+        race.crashAndRestart(kept);
+        m_done.append(u"crash and restart"_s);
+        verifyMatch(race, seed);
+        QCOMPARE(race.informed().size(), lost ? 1 : 0);
+        drive(race, seed, 600);
+        if (QTest::currentTestFailed())
+            return;
+        verifyDayEnd(race, 2);
     }
 };
 
