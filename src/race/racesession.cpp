@@ -106,22 +106,28 @@ void RaceSession::begin(const RaceSettings& settings)
               ByProgram));
     m_backup->removeLeftovers();
     const QString path = m_backup->takeNewest();
+    QByteArray backupRows;
     if (!path.isEmpty()) {
         std::optional<QList<ProtocolTable::Row>> rows = LoadProtocolText(path);
         if (rows)
             takeRows(std::move(*rows), line(QStringLiteral("SICHERUNG-GELESEN"), {path}, ByProgram));
         else
             tell(QStringLiteral("Die Sicherungsdatei kann nicht gelesen werden: ") + path, true);
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            backupRows = bytes.mid(bytes.indexOf('\n') + 1);
+        }
     }
-    recoverFromTape(today);
+    recoverFromTape(today, backupRows);
     // Reading the backup restores the protocol; it is no change of the operator's, and undo goes back to it.
     m_protocol.table().markUnchanged();
     m_history.clear();
 }
 
-void RaceSession::recoverFromTape(const QList<TapeRecord>& today)
+void RaceSession::recoverFromTape(const QList<TapeRecord>& today, const QByteArray& backupRows)
 {
-    const auto lost = TapeReplay::lostChanges(today, TapeReplay::storedRows(m_protocol.table()));
+    const auto lost = TapeReplay::lostChanges(today, backupRows);
     if (!lost)
         return;
     takeRows(lost->rows, line(QStringLiteral("ZEITBAND-NACHGETRAGEN"), {m_tape->path()}, ByProgram));

@@ -154,8 +154,10 @@ private:
     void takeRows(QList<ProtocolTable::Row> rows, const TapeLine& taken);
     bool replayStop(const TapeLine& line);
     qsizetype replayTaking(const QList<TapeRecord>& tape, qsizetype at);
-    // At start-up, after a crash: what today's tape holds and the backup lacks is put back.
-    void recoverFromTape(const QList<TapeRecord>& today);
+    // At start-up, after a crash: what today's tape holds and the backup lacks is put back. The backup
+    // is matched as its file holds the rows: read back and ranked, they may differ (another run
+    // count, rows without a place left out).
+    void recoverFromTape(const QList<TapeRecord>& today, const QByteArray& backupRows);
 
     void tape(const QList<TapeLine>& lines);
     void tape(const TapeLine& line);

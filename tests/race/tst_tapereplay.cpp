@@ -2,6 +2,7 @@
 #include "platform/fakelineports.h"
 #include "race/racesession.h"
 #include "race/tapereplay.h"
+#include "settings/cfgsettings.h"
 #include "settings/racesettings.h"
 #include "storage/timingtape.h"
 #include "temporaryprogram.h"
@@ -261,17 +262,49 @@ private Q_SLOTS:
         QCOMPARE(texts(lost->rows), texts(rows));
     }
 
-    // The next start after the crash puts the lost run back, says so, and backs it up.
-    void restartPutsBackTheLostRun()
+    // The next start after the crash puts back what the backup lacks, says so, and backs it up; also
+    // where the backup, read back and ranked, is not what its file holds.
+    void restartPutsBackTheLostChanges_data()
     {
+        QTest::addColumn<QString>("story");
+        QTest::addColumn<int>("runCountAfter");
+        QTest::addColumn<QString>("toldLast");
+        QTest::newRow("a run") << u"run"_s << 2 << u"Lauf von Berta (Nr. 2): 47,00"_s;
+        QTest::newRow("a new protocol for one run, and a run")
+            << u"run count"_s << 1 << u"Lauf von Clara (Nr. 3): 43,00"_s;
+        QTest::newRow("a run beside a row without a place")
+            << u"no place"_s << 2 << u"Lauf von Berta (Nr. 2): 47,00"_s;
+    }
+    void restartPutsBackTheLostChanges()
+    {
+        QFETCH(QString, story);
+        QFETCH(int, runCountAfter);
+        QFETCH(QString, toldLast);
         QList<ProtocolTable::Row> rows;
         QString backupPath;
         QByteArray older;
         {
             const auto session = startSession(2);
+            if (story == u"no place") {
+                // A name typed into the empty protocol: the row has no place and stays out of the backup.
+                ProtocolTable& table = session->protocol().table();
+                table.setData(table.index(0, Laeufer), u"Nachmeldung"_s, Qt::EditRole);
+            }
             run(*session, Anna, 45100);
+            if (story == u"run count") {
+                run(*session, Berta, 46000);
+                CfgSettings chosen;
+                chosen.countdownLength = 0;
+                chosen.runCount = 1;
+                session->applySettings(chosen, false);
+            }
             older = contents(session->backupPath());
-            run(*session, Berta, 47000);
+            if (story == u"run count") {
+                session->clearProtocol();
+                run(*session, Clara, 43000);
+            } else {
+                run(*session, Berta, 47000);
+            }
             rows = session->protocol().table().rows();
             backupPath = session->backupPath();
         }
@@ -282,10 +315,11 @@ private Q_SLOTS:
         QSignalSpy informed(session.get(), &RaceSession::informed);
         RaceSettings settings;
         settings.timer = 0;
+        settings.lauf = runCountAfter;
         session->begin(settings);
         QCOMPARE(texts(session->protocol().table().rows()), texts(rows));
         QCOMPARE(informed.size(), 1);
-        QVERIFY(informed.first().first().toString().contains(u"Lauf von Berta (Nr. 2): 47,00"_s));
+        QVERIFY(informed.first().first().toString().endsWith(toldLast));
         QCOMPARE(rowsOf(contents(backupPath)), storedRows(rows));
         // Put back once: nothing is lost any more.
         QVERIFY(!TapeReplay::lostChanges(TimingTape::read(tapePath()), rowsOf(contents(backupPath))));
