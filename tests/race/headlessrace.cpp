@@ -22,22 +22,17 @@ constexpr int StopPort = 4;
 constexpr std::uint32_t FirstTick = 0xFFFFFFFFu - 900000u;
 
 const QList<RunnerEntry> Runners{
-    {u"1"_s, u"Anna Huber"_s, u"Sölden"_s, u"45"_s},
-    {u"2"_s, u"Jörg Müßig"_s, u"Längenfeld"_s, u"60,5"_s},
-    {u"3"_s, u"Zoë Brandstätter"_s, u"Ötz"_s, u"0"_s},
-    {u"4"_s, u"Sepp"_s, u"Ötz"_s, u"90,125"_s},
-    {u"7"_s, u"Toni"_s, u"Umhausen"_s, u"30,00"_s},
-    {u"7"_s, u"Toni der Zweite"_s, u"Umhausen"_s, u"31"_s},
-    {u"12"_s, u"Marie-Luise"_s, QString(), u"-3"_s},
-    {u"13"_s, u"Łukasz"_s, u"Kraków"_s, u"1,234"_s},
-    {QString(), u"Gast"_s, u"Gries"_s, u"45"_s},
-    {u"20"_s, u"Ohne Vorgabe"_s, u"Huben"_s, QString()},
+    {u"1"_s, u"Anna Huber"_s, u"Sölden"_s, u"45"_s},   {u"2"_s, u"Jörg Müßig"_s, u"Längenfeld"_s, u"60,5"_s},
+    {u"3"_s, u"Zoë Brandstätter"_s, u"Ötz"_s, u"0"_s}, {u"4"_s, u"Sepp"_s, u"Ötz"_s, u"90,125"_s},
+    {u"7"_s, u"Toni"_s, u"Umhausen"_s, u"30,00"_s},    {u"7"_s, u"Toni der Zweite"_s, u"Umhausen"_s, u"31"_s},
+    {u"12"_s, u"Marie-Luise"_s, QString(), u"-3"_s},   {u"13"_s, u"Łukasz"_s, u"Kraków"_s, u"1,234"_s},
+    {QString(), u"Gast"_s, u"Gries"_s, u"45"_s},       {u"20"_s, u"Ohne Vorgabe"_s, u"Huben"_s, QString()},
 };
 
 // Pasted TABs, line ends and backslashes go on the tape escaped; the backup has blanks for them.
-const QStringList EditTexts{u"1"_s,        u"7"_s,        u"99"_s,          QString(),
-                            u"Anna Huber"_s, u"Ötzi"_s,   u"Weiß-Blau"_s,   u"O'Brien"_s,
-                            u"Gries"_s,    u"x"_s,        u"Tab\tpasted"_s, u"C:\\Ort\r\n"_s};
+const QStringList EditTexts{u"1"_s,          u"7"_s,    u"99"_s,          QString(),
+                            u"Anna Huber"_s, u"Ötzi"_s, u"Weiß-Blau"_s,   u"O'Brien"_s,
+                            u"Gries"_s,      u"x"_s,    u"Tab\tpasted"_s, u"C:\\Ort\r\n"_s};
 
 QString stateName(ClockState state)
 {
@@ -103,7 +98,8 @@ void HeadlessRace::crashAndRestart(const QByteArray& backupLeft)
         QFile::remove(backupPath);
     } else {
         QFile file(backupPath);
-        expect(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(backupLeft) == backupLeft.size(),
+        expect(file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                   file.write(backupLeft) == backupLeft.size(),
                u"the backup can't be put back"_s);
     }
     startSession();

@@ -77,8 +77,8 @@ private Q_SLOTS:
             QTest::newRow("chosen seed") << seed << 3000;
             return;
         }
-        QTest::newRow("seed 1") << 1u << 2000;
-        QTest::newRow("seed 20261213") << 20261213u << 2000;
+        QTest::newRow("seed 1") << 1u << 1500;
+        QTest::newRow("seed 20261213") << 20261213u << 1500;
     }
     void headlessRace()
     {

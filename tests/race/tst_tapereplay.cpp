@@ -219,7 +219,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("backup");
         QTest::addColumn<QStringList>("told"); // empty: nothing lost
         const QString bertasRun = u"Lauf von Berta (Nr. 2): 47,00"_s;
-        QTest::newRow("a STOPP after the last backup") << false << false << u"older"_s << QStringList{bertasRun};
+        QTest::newRow("a STOPP after the last backup")
+            << false << false << u"older"_s << QStringList{bertasRun};
         QTest::newRow("a STOPP and a fall")
             << true << false << u"older"_s << QStringList{bertasRun, u"Berta (Nr. 2) gestürzt"_s};
         QTest::newRow("no backup written at all")
