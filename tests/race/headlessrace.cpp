@@ -106,12 +106,12 @@ void HeadlessRace::crashAndRestart(const QByteArray& backupLeft)
     // A new program: the clock is ready, the entry fields and the undo history empty.
     m_state = ClockState::Ready;
     m_runner = {};
-    m_model.forgetHistory();
+    m_model.newProgram();
     // The protocol is the backup as read back (blanks for empty cells, in Windows-1252), unless the
     // tape had changes it lacked: then it is the protocol the tape gives.
     if (lost) {
         m_model.takeRows(m_model.rows());
-    } else {
+    } else if (!backupLeft.isEmpty()) {
         QBuffer buffer;
         buffer.setData(backupLeft);
         buffer.open(QIODevice::ReadOnly);
@@ -354,7 +354,7 @@ QString HeadlessRace::protocolCommand()
     const int row = chance(rows);
     const bool running = m_state == ClockState::Running || m_state == ClockState::Countdown;
     const int roll = chance(100);
-    if (roll < 40) {
+    if (roll < 36) {
         // The grid edits the text columns only.
         const int column = oneIn(12) ? Zeit : Nr + chance(3);
         const QString text = oneIn(5) ? m_model.rows()[row][column] : EditTexts[chance(EditTexts.size())];
@@ -364,6 +364,13 @@ QString HeadlessRace::protocolCommand()
         if (column != Zeit)
             m_model.editCell(row, column, text);
         return u"edit row %1 column %2 to \"%3\""_s.arg(row).arg(column).arg(text);
+    }
+    if (roll < 46) {
+        const int column = chance(Count);
+        const bool descending = oneIn(4);
+        m_session->protocol().table().sortByHeader(column, descending);
+        m_model.sortByHeading(column, descending);
+        return u"heading %1%2"_s.arg(column).arg(descending ? u" descending"_s : QString());
     }
     if (roll < 52) {
         m_session->deleteRow(row);

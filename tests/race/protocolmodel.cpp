@@ -27,6 +27,36 @@ QString difference(std::int64_t total, std::int64_t handicap)
     return FormatSeconds(std::abs(total - handicap));
 }
 
+// Text order with A–Z taken as a–z, code unit by code unit; a text before every longer one it begins.
+int textOrder(const QString& a, const QString& b)
+{
+    const auto lowered = [](QChar c) {
+        return c >= u'A' && c <= u'Z' ? c.unicode() + (u'a' - u'A') : c.unicode();
+    };
+    for (qsizetype i = 0; i < qMin(a.size(), b.size()); ++i) {
+        if (lowered(a[i]) != lowered(b[i]))
+            return lowered(a[i]) < lowered(b[i]) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+// Places, seconds and times as the grid sorts them: the shorter text first, "-" and "AUS" after every
+// value, texts of one length in text order.
+int measureOrder(const QString& a, const QString& b)
+{
+    const auto weight = [](const QString& text) {
+        return text == MissingText || text.compare(FallenText, Qt::CaseInsensitive) == 0 ? 20 : text.size();
+    };
+    if (weight(a) != weight(b))
+        return weight(a) < weight(b) ? -1 : 1;
+    return textOrder(a, b);
+}
+
+bool isTextColumn(int column)
+{
+    return column == Nr || column == Laeufer || column == Ort;
+}
+
 bool isEmptyRow(const ProtocolModel::Row& row)
 {
     return std::all_of(row.begin(), row.end(), [](const QString& cell) { return cell.isEmpty(); });
@@ -146,11 +176,13 @@ void ProtocolModel::takeRows(Rows rows)
     rank();
 }
 
-void ProtocolModel::forgetHistory()
+void ProtocolModel::newProgram()
 {
     m_undo.clear();
     m_redo.clear();
     m_stoppedRun.reset();
+    m_sortColumn = -1;
+    m_sortedAscending = true;
 }
 
 bool ProtocolModel::step(QList<Step>& from, QList<Step>& to, Rows& rows)
@@ -168,16 +200,25 @@ void ProtocolModel::changing()
     m_redo.clear();
 }
 
-QList<int> ProtocolModel::rank()
+void ProtocolModel::sortByHeading(int column, bool descending)
+{
+    const bool ascending = !descending && !(m_sortColumn == column && m_sortedAscending);
+    m_sortColumn = column;
+    m_sortedAscending = ascending;
+    sortRows([column, ascending](const Row& a, const Row& b) {
+        int order =
+            isTextColumn(column) ? textOrder(a[column], b[column]) : measureOrder(a[column], b[column]);
+        if (order == 0 && column != Zeit)
+            order = measureOrder(a[Zeit], b[Zeit]);
+        return ascending ? order < 0 : order > 0;
+    });
+}
+
+template <typename Less> QList<int> ProtocolModel::sortRows(Less less)
 {
     QList<int> oldAt(m_rows.size());
     std::iota(oldAt.begin(), oldAt.end(), 0);
-    std::stable_sort(oldAt.begin(), oldAt.end(), [this](int a, int b) {
-        const auto keyOf = [this](int row) {
-            return std::pair(orderOf(m_rows[row][Differenz], false), orderOf(m_rows[row][Zeit], true));
-        };
-        return keyOf(a) < keyOf(b);
-    });
+    std::stable_sort(oldAt.begin(), oldAt.end(), [&](int a, int b) { return less(m_rows[a], m_rows[b]); });
     Rows sorted;
     QList<int> newIndexOf(m_rows.size());
     for (int at = 0; at < oldAt.size(); ++at) {
@@ -185,6 +226,18 @@ QList<int> ProtocolModel::rank()
         newIndexOf[oldAt[at]] = at;
     }
     m_rows = std::move(sorted);
+    return newIndexOf;
+}
+
+QList<int> ProtocolModel::rank()
+{
+    // The ranking is a sort by the difference too: a click on its heading then sorts descending.
+    m_sortColumn = Differenz;
+    m_sortedAscending = true;
+    const QList<int> newIndexOf = sortRows([](const Row& a, const Row& b) {
+        return std::pair(orderOf(a[Differenz], false), orderOf(a[Zeit], true)) <
+               std::pair(orderOf(b[Differenz], false), orderOf(b[Zeit], true));
+    });
 
     // Equal differences share the first one's place; "-" shares none; a fall has no place.
     if (!m_rows[0][Differenz].isEmpty()) {

@@ -34,14 +34,17 @@ public:
     // False when the cell holds the text already: that is no change.
     bool editCell(int row, int column, const QString& text);
     void clear();
+    // A click on a column's heading: ascending by it, descending when ascending by it already or
+    // asked for; no change of the protocol's contents.
+    void sortByHeading(int column, bool descending);
     bool canUndo() const { return !m_undo.isEmpty(); }
     bool canRedo() const { return !m_redo.isEmpty(); }
     bool undo();
     bool redo();
     // Rows read from a file, ranked.
     void takeRows(Rows rows);
-    // A new program starts with no history.
-    void forgetHistory();
+    // A new program: no history, no heading sorted by.
+    void newProgram();
 
 private:
     struct Step
@@ -59,6 +62,8 @@ private:
     static bool step(QList<Step>& from, QList<Step>& to, Rows& rows);
     // Sorts, gives places and refreshes the differences; returns each old row's new index.
     QList<int> rank();
+    // A stable sort by the column, equal cells by the total; returns each old row's new index.
+    template <typename Less> QList<int> sortRows(Less less);
 
     Rows m_rows{Row{}};
     int m_runCount = 2;
@@ -66,4 +71,6 @@ private:
     QList<Step> m_redo;
     std::uint64_t m_lastSerial = 0;
     std::optional<StoppedRun> m_stoppedRun;
+    int m_sortColumn = -1;
+    bool m_sortedAscending = true;
 };
