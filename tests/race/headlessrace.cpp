@@ -67,6 +67,14 @@ HeadlessRace::HeadlessRace(quint32 seed)
 {
     m_lastPulse[0] = m_lastPulse[1] = FirstTick - 1000;
     m_ports.present = {StartPort, StopPort};
+    // Another race's protocol, as a spreadsheet saves it: semicolons, Windows-1252.
+    const QString other = m_program.path(u"other-race.csv"_s);
+    QFile file(other);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("Platz;Nr.;L\xe4ufer;Ort;Vorgabezeit;Lauf1;Lauf2;Zeit;Differenz\r\n"
+                   "1.;7;Toni;Umhausen;30,00;15,00;-;-;-\r\n"
+                   "2.;4;Sepp;\xd6tz;45,00;44,00;46,00;1.30,00;45,00\r\n");
+    m_savedFiles.append(other);
     startSession();
 }
 
@@ -377,11 +385,13 @@ QString HeadlessRace::protocolCommand()
         m_model.deleteRow(row);
         return u"delete row %1"_s.arg(row);
     }
-    if (roll < 60) {
+    if (roll < 59) {
         m_session->markFallen(row);
         m_model.markFallen(row);
         return u"fall of row %1"_s.arg(row);
     }
+    if (roll < 60)
+        return protocolFile();
     if (roll < 61) {
         m_session->clearProtocol();
         m_model.clear();
@@ -399,6 +409,24 @@ QString HeadlessRace::protocolCommand()
     if (redone)
         m_model.redo();
     return u"redo"_s;
+}
+
+// "Speichern unter" of the protocol, and "Protokoll öffnen" of a file saved before or of another race's.
+QString HeadlessRace::protocolFile()
+{
+    if (oneIn(3)) {
+        const QString path = m_program.path(u"protocol-%1.txt"_s.arg(m_savedFiles.size()));
+        expect(m_session->saveProtocolText(path), u"the protocol can't be saved"_s);
+        m_savedFiles.append(path);
+        return u"save as "_s + path;
+    }
+    const QString path = m_savedFiles[chance(static_cast<int>(m_savedFiles.size()))];
+    QFile file(path);
+    expect(file.open(QIODevice::ReadOnly), u"the saved protocol can't be read"_s);
+    const ProtocolModel::Rows rows = ReadProtocolText(file);
+    expect(m_session->openProtocolFile(path), u"the protocol can't be opened"_s);
+    m_model.openRows(rows);
+    return u"open "_s + path;
 }
 
 QString HeadlessRace::settings()

@@ -67,6 +67,7 @@ private:
     QString fallOfStoppedRun();
     QString protocolCommand();
     QString settings();
+    QString protocolFile();
     void stopped(std::uint32_t stopTick);
     int expectStoppedRunRow();
 
@@ -86,4 +87,5 @@ private:
     RunnerEntry m_runner;
     QStringList m_problems;
     QStringList m_informed;
+    QStringList m_savedFiles;
 };

@@ -176,6 +176,12 @@ void ProtocolModel::takeRows(Rows rows)
     rank();
 }
 
+void ProtocolModel::openRows(Rows rows)
+{
+    changing();
+    takeRows(std::move(rows));
+}
+
 void ProtocolModel::newProgram()
 {
     m_undo.clear();

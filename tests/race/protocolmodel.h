@@ -43,6 +43,8 @@ public:
     bool redo();
     // Rows read from a file, ranked.
     void takeRows(Rows rows);
+    // A protocol file opened: its rows, ranked, as one change.
+    void openRows(Rows rows);
     // A new program: no history, no heading sorted by.
     void newProgram();
 

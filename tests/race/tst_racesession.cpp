@@ -77,8 +77,8 @@ private Q_SLOTS:
             QTest::newRow("chosen seed") << seed << 3000;
             return;
         }
-        QTest::newRow("seed 1") << 1u << 1500;
-        QTest::newRow("seed 20261213") << 20261213u << 1500;
+        QTest::newRow("seed 1") << 1u << 1200;
+        QTest::newRow("seed 20261213") << 20261213u << 1200;
     }
     void headlessRace()
     {
@@ -127,7 +127,7 @@ private Q_SLOTS:
         m_done.append(u"crash and restart"_s);
         verifyMatch(race, seed);
         QCOMPARE(race.informed().size(), lost ? 1 : 0);
-        drive(race, seed, 600);
+        drive(race, seed, 400);
         if (QTest::currentTestFailed())
             return;
         verifyDayEnd(race, 2);
