@@ -120,6 +120,7 @@ void HeadlessRace::crashAndRestart(const QByteArray& backupLeft)
     if (lost) {
         m_model.takeRows(m_model.rows());
     } else if (!backupLeft.isEmpty()) {
+        m_backupRead = backupLeft;
         QBuffer buffer;
         buffer.setData(backupLeft);
         buffer.open(QIODevice::ReadOnly);
@@ -456,9 +457,11 @@ QString HeadlessRace::settings()
         .arg(static_cast<int>(m_barriers));
 }
 
-QString HeadlessRace::mismatch() const
+QString HeadlessRace::mismatch()
 {
     QStringList found = m_problems;
+    if (backupFile() != m_backupRead)
+        m_backupRead.clear();
     const ClockState state = m_session->clock().state();
     if (state != m_state)
         found.append(u"clock %1, expected %2"_s.arg(stateName(state), stateName(m_state)));
@@ -479,7 +482,7 @@ QString HeadlessRace::mismatch() const
         found.append(u"canUndo %1 canRedo %2"_s.arg(m_session->canUndo()).arg(m_session->canRedo()));
     // Before the first change there is nothing to back up.
     const bool noneYet = !QFile::exists(m_session->backupPath()) && m_model.rows() == ProtocolModel::Rows(1);
-    if (!noneYet && backupFile() != modelBackup())
+    if (!noneYet && m_backupRead.isEmpty() && backupFile() != modelBackup())
         found.append(u"the backup file differs from the protocol"_s);
     return found.join(u'\n');
 }

@@ -32,7 +32,7 @@ public:
     bool canCrash() const { return m_state == ClockState::Ready || m_state == ClockState::Stopped; }
 
     // What differs between the session and the model; empty when nothing does.
-    QString mismatch() const;
+    QString mismatch();
     // The backup file the model's protocol makes.
     QByteArray modelBackup() const;
     QByteArray backupFile() const;
@@ -88,4 +88,6 @@ private:
     QStringList m_problems;
     QStringList m_informed;
     QStringList m_savedFiles;
+    // The backup a start read and ranked, which stays as it was until the next change writes it.
+    QByteArray m_backupRead;
 };

@@ -26,7 +26,7 @@ private:
                 return;
         }
     }
-    void verifyMatch(const HeadlessRace& race, quint32 seed)
+    void verifyMatch(HeadlessRace& race, quint32 seed)
     {
         const QString mismatch = race.mismatch();
         if (!mismatch.isEmpty())
