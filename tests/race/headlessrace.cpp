@@ -75,6 +75,7 @@ HeadlessRace::HeadlessRace(quint32 seed)
                    "1.;7;Toni;Umhausen;30,00;15,00;-;-;-\r\n"
                    "2.;4;Sepp;\xd6tz;45,00;44,00;46,00;1.30,00;45,00\r\n");
     m_savedFiles.append(other);
+    writeBootId(u"boot-1"_s);
     startSession();
 }
 
@@ -97,10 +98,11 @@ void HeadlessRace::startSession()
     m_session->begin(settings);
 }
 
-void HeadlessRace::crashAndRestart(const QByteArray& backupLeft)
+void HeadlessRace::crashAndRestart(const QByteArray& backupLeft, RunLeft runLeft)
 {
     const QString backupPath = m_session->backupPath();
     const bool lost = backupLeft != backupFile();
+    const bool running = m_state == ClockState::Running;
     m_session.reset();
     if (backupLeft.isEmpty()) {
         QFile::remove(backupPath);
@@ -110,6 +112,8 @@ void HeadlessRace::crashAndRestart(const QByteArray& backupLeft)
                    file.write(backupLeft) == backupLeft.size(),
                u"the backup can't be put back"_s);
     }
+    if (runLeft == RunLeft::OtherBoot)
+        writeBootId(u"boot-2"_s);
     startSession();
     // A new program: the clock is ready, the entry fields and the undo history empty.
     m_state = ClockState::Ready;
@@ -126,6 +130,30 @@ void HeadlessRace::crashAndRestart(const QByteArray& backupLeft)
         buffer.open(QIODevice::ReadOnly);
         m_model.takeRows(ReadProtocolText(buffer));
     }
+
+    // A run left on: asked about on the same boot, abandoned on another.
+    const std::optional<RaceSession::OpenRunOffer> offer = m_session->openRunOffer();
+    expect(offer.has_value() == running, u"openRunOffer() %1"_s.arg(offer.has_value()));
+    if (!offer || !running)
+        return;
+    const bool sameBoot = runLeft != RunLeft::OtherBoot;
+    expect(offer->question.isEmpty() != sameBoot && offer->message.isEmpty() == sameBoot,
+           u"the offer asks \"%1\", tells \"%2\""_s.arg(offer->question, offer->message));
+    if (!sameBoot)
+        return;
+    m_session->resumeOpenRun(runLeft == RunLeft::GoOn);
+    if (runLeft == RunLeft::GoOn) {
+        // The run goes on from its start tick, for the runner it started with.
+        m_state = ClockState::Running;
+        m_runner = m_runnerAtStart;
+    }
+}
+
+void HeadlessRace::writeBootId(const QString& id)
+{
+    QFile file(m_program.path(u"boot_id"_s));
+    expect(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(id.toLatin1() + '\n') > 0,
+           u"the boot id can't be written"_s);
 }
 
 QString HeadlessRace::step()
@@ -239,7 +267,7 @@ QString HeadlessRace::startByKey()
 {
     m_startTick = m_ticks.now();
     expect(m_session->start(), u"START by key refused"_s);
-    m_state = ClockState::Running;
+    started();
     return u"start by key"_s;
 }
 
@@ -253,7 +281,7 @@ QString HeadlessRace::startByBarrier()
         m_ticks.advance(static_cast<std::uint32_t>(LightBarriers::LockPeriod - sinceStart));
     m_startTick = m_ticks.now();
     pulse(StartPort, m_startTick);
-    m_state = ClockState::Running;
+    started();
     return u"start by barrier"_s;
 }
 
@@ -267,8 +295,14 @@ QString HeadlessRace::startByCountdown()
     QDeadlineTimer deadline(5000);
     while (m_session->clock().state() == ClockState::Countdown && !deadline.hasExpired())
         QTest::qWait(2);
-    m_state = ClockState::Running;
+    started();
     return u"start at the countdown's end"_s;
+}
+
+void HeadlessRace::started()
+{
+    m_state = ClockState::Running;
+    m_runnerAtStart = m_runner;
 }
 
 QString HeadlessRace::stopByKey()

@@ -24,12 +24,21 @@ public:
 
     // One command, chosen at random among those the clock's state allows; returns what it was.
     QString step();
+    // What the operator does with a run left on by a crash, asked at the next start; on another boot
+    // he is not asked.
+    enum class RunLeft
+    {
+        GoOn,
+        Abandon,
+        OtherBoot
+    };
     // The program ends without a word (the session is gone, no PROGRAMMENDE) and leaves this backup
     // behind (none when empty); a new session starts in the same folder.
-    void crashAndRestart(const QByteArray& backupLeft);
+    void crashAndRestart(const QByteArray& backupLeft, RunLeft runLeft);
     // The messages the session gave the operator.
     const QStringList& informed() const { return m_informed; }
-    bool canCrash() const { return m_state == ClockState::Ready || m_state == ClockState::Stopped; }
+    bool isRunning() const { return m_state == ClockState::Running; }
+    bool isCountingDown() const { return m_state == ClockState::Countdown; }
 
     // What differs between the session and the model; empty when nothing does.
     QString mismatch();
@@ -68,7 +77,9 @@ private:
     QString protocolCommand();
     QString settings();
     QString protocolFile();
+    void started();
     void stopped(std::uint32_t stopTick);
+    void writeBootId(const QString& id);
     int expectStoppedRunRow();
 
     ManualTickSource m_ticks;
@@ -85,6 +96,7 @@ private:
     std::uint32_t m_startTick = 0;
     std::uint32_t m_lastPulse[2] = {0, 0};
     RunnerEntry m_runner;
+    RunnerEntry m_runnerAtStart;
     QStringList m_problems;
     QStringList m_informed;
     QStringList m_savedFiles;

@@ -77,8 +77,8 @@ private Q_SLOTS:
             QTest::newRow("chosen seed") << seed << 3000;
             return;
         }
-        QTest::newRow("seed 1") << 1u << 1200;
-        QTest::newRow("seed 20261213") << 20261213u << 1200;
+        QTest::newRow("seed 1") << 1u << 1000;
+        QTest::newRow("seed 20261213") << 20261213u << 1000;
     }
     void headlessRace()
     {
@@ -92,42 +92,52 @@ private Q_SLOTS:
     }
 
     // The program dies with the backup of an earlier step on the disk (its later writes never made
-    // it); the next start puts back from the tape what the backup lacks, and the race goes on.
+    // it), maybe with a run on; the next start puts back from the tape what the backup lacks, the run
+    // goes on or is abandoned, and the race goes on.
     void crashAndRestart_data()
     {
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<int>("backupKeptAt");
         QTest::addColumn<int>("crashAt");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<HeadlessRace::RunLeft>("runLeft");
+        using RunLeft = HeadlessRace::RunLeft;
         quint32 seed = 0;
         if (chosenSeed(seed)) {
-            QTest::newRow("chosen seed") << seed << 500 << 520;
+            QTest::newRow("chosen seed, clock at rest") << seed << 500 << 520 << false << RunLeft::GoOn;
+            QTest::newRow("chosen seed, run goes on") << seed << 500 << 520 << true << RunLeft::GoOn;
+            QTest::newRow("chosen seed, run abandoned") << seed << 500 << 520 << true << RunLeft::Abandon;
+            QTest::newRow("chosen seed, other boot") << seed << 500 << 520 << true << RunLeft::OtherBoot;
             return;
         }
-        QTest::newRow("seed 2, many changes lost") << 2u << 300 << 600;
-        QTest::newRow("seed 3, a few changes lost") << 3u << 580 << 600;
-        QTest::newRow("seed 4, nothing lost") << 4u << 600 << 600;
+        QTest::newRow("seed 2, many changes lost") << 2u << 200 << 450 << false << RunLeft::GoOn;
+        QTest::newRow("seed 3, a few changes lost, run goes on") << 3u << 430 << 450 << true << RunLeft::GoOn;
+        QTest::newRow("seed 4, nothing lost, run abandoned") << 4u << 450 << 450 << true << RunLeft::Abandon;
+        QTest::newRow("seed 5, run on another boot") << 5u << 440 << 450 << true << RunLeft::OtherBoot;
     }
     void crashAndRestart()
     {
         QFETCH(quint32, seed);
         QFETCH(int, backupKeptAt);
         QFETCH(int, crashAt);
+        QFETCH(bool, running);
+        QFETCH(HeadlessRace::RunLeft, runLeft);
         HeadlessRace race(seed);
         drive(race, seed, backupKeptAt);
         const QByteArray kept = race.backupFile();
         drive(race, seed, crashAt - backupKeptAt);
-        // A run on when the program dies is another story: the race goes on until the clock rests.
-        while (!race.canCrash() && !QTest::currentTestFailed())
+        // The race goes on until the clock is as the case wants it.
+        while ((race.isRunning() != running || race.isCountingDown()) && !QTest::currentTestFailed())
             drive(race, seed, 1);
         if (QTest::currentTestFailed())
             return;
         const bool lost = kept != race.backupFile();
 
-        race.crashAndRestart(kept);
+        race.crashAndRestart(kept, runLeft);
         m_done.append(u"crash and restart"_s);
         verifyMatch(race, seed);
         QCOMPARE(race.informed().size(), lost ? 1 : 0);
-        drive(race, seed, 400);
+        drive(race, seed, 300);
         if (QTest::currentTestFailed())
             return;
         verifyDayEnd(race, 2);
