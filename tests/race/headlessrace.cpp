@@ -75,6 +75,17 @@ HeadlessRace::HeadlessRace(quint32 seed)
                    "1.;7;Toni;Umhausen;30,00;15,00;-;-;-\r\n"
                    "2.;4;Sepp;\xd6tz;45,00;44,00;46,00;1.30,00;45,00\r\n");
     m_savedFiles.append(other);
+    // Start lists: one with a header line naming the columns anew, one without.
+    const QList<QPair<QString, QByteArray>> lists{
+        {u"startlist-named.txt"_s,
+         "Nr.\tName\tVerein\tVorgabe\n5\tHanna Gruber\tHuben\t50\n7\tToni\tUmhausen\t30\n\n"
+         "8\tLena M\xc3\xbcller\tS\xc3\xb6lden\t44,5\n"},
+        {u"startlist-plain.txt"_s, "31\tBeni\t\xc3\x96tz\t41\n32\tCarla\tGries\t42,25\n"}};
+    for (const auto& [name, bytes] : lists) {
+        QFile list(m_program.path(name));
+        if (list.open(QIODevice::WriteOnly))
+            list.write(bytes);
+    }
     writeBootId(u"boot-1"_s);
     startSession();
 }
@@ -118,6 +129,8 @@ void HeadlessRace::crashAndRestart(const QByteArray& backupLeft, RunLeft runLeft
     // A new program: the clock is ready, the entry fields and the undo history empty.
     m_state = ClockState::Ready;
     m_runner = {};
+    m_startList.clear();
+    m_listPosition = -1;
     m_model.newProgram();
     // The protocol is the backup as read back (blanks for empty cells, in Windows-1252), unless the
     // tape had changes it lacked: then it is the protocol the tape gives.
@@ -177,11 +190,13 @@ QString HeadlessRace::step()
             return barrierNoise();
         if (roll < 62)
             return settings();
-        if (roll < 67) {
+        if (roll < 64) {
             m_runner = someRunner();
             m_session->setRunner(m_runner);
             return u"runner "_s + runnerText(m_runner);
         }
+        if (roll < 67)
+            return startList();
         return protocolCommand();
     case ClockState::Countdown:
         if (roll < 30)
@@ -378,7 +393,38 @@ QString HeadlessRace::resetClock()
 {
     expect(m_session->reset(), u"RESET refused"_s);
     m_state = ClockState::Ready;
+    // RESET steps to the start list's next runner.
+    if (m_listPosition >= 0 && m_listPosition + 1 < m_startList.size())
+        m_runner = m_startList[++m_listPosition];
     return u"reset"_s;
+}
+
+// A start list loaded, or a step to one of its runners (or to none there).
+QString HeadlessRace::startList()
+{
+    static const QList<RunnerEntry> Named{{u"5"_s, u"Hanna Gruber"_s, u"Huben"_s, u"50"_s},
+                                          {u"7"_s, u"Toni"_s, u"Umhausen"_s, u"30"_s},
+                                          {u"8"_s, u"Lena Müller"_s, u"Sölden"_s, u"44,5"_s}};
+    static const QList<RunnerEntry> Plain{{u"31"_s, u"Beni"_s, u"Ötz"_s, u"41"_s},
+                                          {u"32"_s, u"Carla"_s, u"Gries"_s, u"42,25"_s}};
+    if (m_startList.isEmpty() || oneIn(4)) {
+        const bool named = oneIn(2);
+        const QString path = m_program.path(named ? u"startlist-named.txt"_s : u"startlist-plain.txt"_s);
+        expect(m_session->loadStartList(path), u"the start list can't be loaded"_s);
+        if (named)
+            m_model.nameColumns({u"Nr."_s, u"Name"_s, u"Verein"_s, u"Vorgabe"_s});
+        m_startList = named ? Named : Plain;
+        m_listPosition = 0;
+        m_runner = m_startList.first();
+        return u"start list "_s + path;
+    }
+    const int index = chance(static_cast<int>(m_startList.size()) + 2) - 1;
+    m_session->stepTo(index);
+    if (index >= 0 && index < m_startList.size()) {
+        m_listPosition = index;
+        m_runner = m_startList[index];
+    }
+    return u"step to runner %1 of the start list"_s.arg(index);
 }
 
 QString HeadlessRace::fallOfStoppedRun()
@@ -500,8 +546,11 @@ QString HeadlessRace::mismatch()
     if (state != m_state)
         found.append(u"clock %1, expected %2"_s.arg(stateName(state), stateName(m_state)));
     const ProtocolTable& table = m_session->protocol().table();
-    if (table.headerText(Lauf1) != m_model.runHeading())
-        found.append(u"heading \"%1\", expected \"%2\""_s.arg(table.headerText(Lauf1), m_model.runHeading()));
+    for (int column = 0; column < Count; ++column) {
+        if (table.headerText(column) != m_model.headings()[column])
+            found.append(u"heading \"%1\", expected \"%2\""_s.arg(table.headerText(column),
+                                                                  m_model.headings()[column]));
+    }
     if (table.rows() != m_model.rows() || !found.isEmpty()) {
         found.append(u"protocol:"_s);
         for (const auto& row : table.rows())
@@ -524,7 +573,8 @@ QString HeadlessRace::mismatch()
 QByteArray HeadlessRace::modelBackup() const
 {
     ProtocolTable table;
-    table.setHeaderText(Lauf1, m_model.runHeading());
+    for (int column = 0; column < Count; ++column)
+        table.setHeaderText(column, m_model.headings()[column]);
     table.setRows(m_model.rows());
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);

@@ -73,6 +73,7 @@ private:
     QString stopByBarrier();
     QString barrierNoise();
     QString resetClock();
+    QString startList();
     QString fallOfStoppedRun();
     QString protocolCommand();
     QString settings();
@@ -97,6 +98,8 @@ private:
     std::uint32_t m_lastPulse[2] = {0, 0};
     RunnerEntry m_runner;
     RunnerEntry m_runnerAtStart;
+    QList<RunnerEntry> m_startList;
+    int m_listPosition = -1;
     QStringList m_problems;
     QStringList m_informed;
     QStringList m_savedFiles;

@@ -64,9 +64,19 @@ bool isEmptyRow(const ProtocolModel::Row& row)
 
 } // namespace
 
-QString ProtocolModel::runHeading() const
+QStringList ProtocolModel::headings() const
 {
-    return m_runCount == 1 ? QStringLiteral("Lauf") : QStringLiteral("Lauf1");
+    QStringList headings = m_headings;
+    headings[Lauf1] = m_runCount == 1 ? QStringLiteral("Lauf") : QStringLiteral("Lauf1");
+    return headings;
+}
+
+void ProtocolModel::nameColumns(const QStringList& headings)
+{
+    for (int column = Nr; column <= Vorgabezeit && column - 1 < headings.size(); ++column) {
+        if (!headings[column - 1].isEmpty())
+            m_headings[column] = headings[column - 1];
+    }
 }
 
 int ProtocolModel::recordRun(const RunnerEntry& runner, RaceTime run)
@@ -189,6 +199,7 @@ void ProtocolModel::newProgram()
     m_stoppedRun.reset();
     m_sortColumn = -1;
     m_sortedAscending = true;
+    m_headings = ProtocolTable::defaultHeader();
 }
 
 bool ProtocolModel::step(QList<Step>& from, QList<Step>& to, Rows& rows)

@@ -22,8 +22,11 @@ public:
     const Rows& rows() const { return m_rows; }
     int runCount() const { return m_runCount; }
     void setRunCount(int runs) { m_runCount = runs; }
-    // The heading of column 5 for the run count.
-    QString runHeading() const;
+    // The column headings: those of columns 1 to 4 as a start list names them, column 5's for the run
+    // count.
+    QStringList headings() const;
+    // A start list's headings for columns 1 to 4; an empty one leaves its column's as it is.
+    void nameColumns(const QStringList& headings);
 
     // A finished run: a new row, or the second run of the runner's row. Returns his row after ranking.
     int recordRun(const RunnerEntry& runner, RaceTime run);
@@ -45,7 +48,7 @@ public:
     void takeRows(Rows rows);
     // A protocol file opened: its rows, ranked, as one change.
     void openRows(Rows rows);
-    // A new program: no history, no heading sorted by.
+    // A new program: no history, no heading sorted by, the headings a new protocol has.
     void newProgram();
 
 private:
@@ -73,6 +76,7 @@ private:
     QList<Step> m_redo;
     std::uint64_t m_lastSerial = 0;
     std::optional<StoppedRun> m_stoppedRun;
+    QStringList m_headings = ProtocolTable::defaultHeader();
     int m_sortColumn = -1;
     bool m_sortedAscending = true;
 };
