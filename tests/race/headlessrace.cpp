@@ -112,7 +112,7 @@ void HeadlessRace::startSession()
 void HeadlessRace::crashAndRestart(const QByteArray& backupLeft, RunLeft runLeft)
 {
     const QString backupPath = m_session->backupPath();
-    const bool lost = backupLeft != backupFile();
+    const bool lost = lostChanges(backupLeft);
     const bool running = m_state == ClockState::Running;
     m_session.reset();
     if (backupLeft.isEmpty()) {
@@ -167,6 +167,13 @@ void HeadlessRace::writeBootId(const QString& id)
     QFile file(m_program.path(u"boot_id"_s));
     expect(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(id.toLatin1() + '\n') > 0,
            u"the boot id can't be written"_s);
+}
+
+bool HeadlessRace::lostChanges(const QByteArray& backupLeft) const
+{
+    // The header line tells no change of the protocol.
+    const auto rows = [](const QByteArray& backup) { return backup.mid(backup.indexOf('\n') + 1); };
+    return rows(backupLeft) != rows(backupFile());
 }
 
 QString HeadlessRace::step()

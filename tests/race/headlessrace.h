@@ -24,6 +24,8 @@ public:
 
     // One command, chosen at random among those the clock's state allows; returns what it was.
     QString step();
+    // Whether a backup lacks rows the protocol has now.
+    bool lostChanges(const QByteArray& backupLeft) const;
     // What the operator does with a run left on by a crash, asked at the next start; on another boot
     // he is not asked.
     enum class RunLeft

@@ -131,7 +131,7 @@ private Q_SLOTS:
             drive(race, seed, 1);
         if (QTest::currentTestFailed())
             return;
-        const bool lost = kept != race.backupFile();
+        const bool lost = race.lostChanges(kept);
 
         race.crashAndRestart(kept, runLeft);
         m_done.append(u"crash and restart"_s);
