@@ -49,6 +49,9 @@ public:
     QByteArray backupFile() const;
 
 private:
+    static constexpr int StartPort = 3;
+    static constexpr int StopPort = 4;
+
     enum class Barriers
     {
         None,
