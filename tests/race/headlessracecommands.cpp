@@ -1,6 +1,7 @@
 // The commands of the headless race: the clock by keys, barriers and the countdown, the protocol as
 // the grid and the menus change it, the settings dialog and the start list.
 #include "headlessrace.h"
+
 #include "platform/lineport.h"
 #include "settings/cfgsettings.h"
 #include "storage/protocolfile.h"
