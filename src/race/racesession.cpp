@@ -10,6 +10,7 @@
 #include "storage/timingtape.h"
 #include "tapereplay.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -110,14 +111,21 @@ void RaceSession::begin(const RaceSettings& settings)
               {m_bootId, QStringLiteral("Lauf=%1").arg(m_protocol.runCount())}, ByProgram));
     m_backup->removeLeftovers();
     const QString path = m_backup->takeNewest();
+    QByteArray backupRows;
     if (!path.isEmpty()) {
-        std::optional<QList<ProtocolTable::Row>> rows = LoadProtocolText(path);
-        if (rows)
-            takeRows(std::move(*rows), line(QStringLiteral("SICHERUNG-GELESEN"), {path}, ByProgram));
-        else
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            QBuffer bytes;
+            bytes.setData(file.readAll());
+            bytes.open(QIODevice::ReadOnly);
+            takeRows(ReadProtocolText(bytes), line(QStringLiteral("SICHERUNG-GELESEN"), {path}, ByProgram));
+            // The rows as the file holds them: read back and ranked they may differ (another run count,
+            // rows without a place left out).
+            backupRows = bytes.data().mid(bytes.data().indexOf('\n') + 1);
+        } else
             tell(QStringLiteral("Die Sicherungsdatei kann nicht gelesen werden: ") + path, true);
     }
-    recoverFromTape(today);
+    recoverFromTape(today, backupRows);
     if (const std::optional<OpenRun> open = OpenRun::find(today))
         m_openRun = std::make_unique<OpenRun>(*open);
     // Reading the backup restores the protocol; it is no change of the operator's, and undo goes back to it.
@@ -125,9 +133,9 @@ void RaceSession::begin(const RaceSettings& settings)
     m_history->clear();
 }
 
-void RaceSession::recoverFromTape(const QList<TapeRecord>& today)
+void RaceSession::recoverFromTape(const QList<TapeRecord>& today, const QByteArray& backupRows)
 {
-    const auto lost = TapeReplay::lostChanges(today, TapeReplay::storedRows(m_protocol.table()));
+    const auto lost = TapeReplay::lostChanges(today, backupRows);
     if (!lost)
         return;
     takeRows(lost->rows, line(QStringLiteral("ZEITBAND-NACHGETRAGEN"), {m_tape->path()}, ByProgram));

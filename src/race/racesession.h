@@ -58,6 +58,9 @@ public:
     BarrierPorts& barrierPorts() { return *m_barrierPorts; }
     const RunnerEntry& runner() const { return m_runner; }
     const StartList& startList() const { return m_startList; }
+    // Undo and redo act while no run is on and there is a change to take back or do again.
+    bool canUndo() const;
+    bool canRedo() const;
     QString backupPath() const;
     QString tapePath() const;
 
@@ -158,8 +161,10 @@ private:
     void takeRows(QList<ProtocolTable::Row> rows, const TapeLine& taken);
     bool replayStop(const TapeLine& line);
     qsizetype replayTaking(const QList<TapeRecord>& tape, qsizetype at);
-    // At start-up, after a crash: what today's tape holds and the backup lacks is put back.
-    void recoverFromTape(const QList<TapeRecord>& today);
+    // At start-up, after a crash: what today's tape holds and the backup lacks is put back. The backup
+    // is matched as its file holds the rows: read back and ranked, they may differ (another run
+    // count, rows without a place left out).
+    void recoverFromTape(const QList<TapeRecord>& today, const QByteArray& backupRows);
 
     void tape(const QList<TapeLine>& lines);
     void tape(const TapeLine& line);

@@ -162,6 +162,16 @@ bool RaceSession::saveProtocolText(const QString& path)
     return false;
 }
 
+bool RaceSession::canUndo() const
+{
+    return !m_clock.isRunning() && m_history->canUndo();
+}
+
+bool RaceSession::canRedo() const
+{
+    return !m_clock.isRunning() && m_history->canRedo();
+}
+
 bool RaceSession::undo()
 {
     return stepHistory(false);

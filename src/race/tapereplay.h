@@ -29,7 +29,7 @@ public:
     // Whether a file is a tape: most of its first lines that hold anything are tape lines.
     static bool isTape(const QString& path);
     // runCount: the runs per runner until the tape's first program start tells them.
-    static TapeReplay ofFile(const QString& path, int runCount);
+    static TapeReplay ofFile(const QString& path, int runCount = 2);
     explicit TapeReplay(const QList<TapeRecord>& tape, int unreadableLines = 0, int runCount = 2);
 
     const QList<ProgramRun>& runs() const { return m_runs; }

@@ -1,0 +1,148 @@
+#include "headlessrace.h"
+#include "race/tapereplay.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// A whole race day driven at random through a live session, step by step against the protocol the
+// rules make; at the end the backup and the protocol rebuilt from the tape.
+class TestRaceSession : public QObject
+{
+    Q_OBJECT
+
+private:
+    QStringList m_done;
+
+    // Steps until count steps are done, or until a step leaves the session and the model apart.
+    void drive(HeadlessRace& race, quint32 seed, int count)
+    {
+        for (int step = 0; step < count; ++step) {
+            m_done.append(u"%1: "_s.arg(m_done.size()) + race.step());
+            verifyMatch(race, seed);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+    void verifyMatch(HeadlessRace& race, quint32 seed)
+    {
+        const QString mismatch = race.mismatch();
+        if (!mismatch.isEmpty())
+            QFAIL(qPrintable(u"seed %1 (QUENDREL_RACE_SEED=%1 replays it), after:\n"_s.arg(seed) +
+                             m_done.mid(qMax(0, m_done.size() - 12)).join(u'\n') + u"\n"_s + mismatch));
+    }
+    // The day ends: the backup holds the protocol, and the tape, replayed, gives the same rows.
+    static void verifyDayEnd(HeadlessRace& race, int programRuns)
+    {
+        const QByteArray backup = race.backupFile();
+        QCOMPARE(backup, race.modelBackup());
+        race.session().end();
+        const TapeReplay replay = TapeReplay::ofFile(race.session().tapePath());
+        QCOMPARE(replay.skippedLines(), 0);
+        QCOMPARE(replay.runs().size(), programRuns);
+        for (int run = 0; run < programRuns; ++run)
+            QCOMPARE(replay.runs()[run].brokenOff, run + 1 < programRuns);
+        const TapeReplay::ProgramRun& last = replay.runs().last();
+        QCOMPARE(last.runCount, race.model().runCount());
+        ProtocolTable rebuilt;
+        rebuilt.setRows(last.rowsAtEnd);
+        QCOMPARE(TapeReplay::storedRows(rebuilt), backup.mid(backup.indexOf('\n') + 1));
+    }
+    // QUENDREL_RACE_SEED replays one race that failed.
+    static bool chosenSeed(quint32& seed)
+    {
+        bool isNumber = false;
+        seed = qEnvironmentVariable("QUENDREL_RACE_SEED").toUInt(&isNumber);
+        return isNumber;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        // Every step syncs the backup and the tape to the disk; in memory that costs nothing.
+        if (QFileInfo(u"/dev/shm"_s).isWritable())
+            qputenv("TMPDIR", "/dev/shm");
+    }
+    void init() { m_done.clear(); }
+
+    void headlessRace_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("steps");
+        quint32 seed = 0;
+        if (chosenSeed(seed)) {
+            QTest::newRow("chosen seed") << seed << 3000;
+            return;
+        }
+        QTest::newRow("seed 1") << 1u << 1000;
+        QTest::newRow("seed 20261213") << 20261213u << 1000;
+    }
+    void headlessRace()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(int, steps);
+        HeadlessRace race(seed);
+        drive(race, seed, steps);
+        if (QTest::currentTestFailed())
+            return;
+        verifyDayEnd(race, 1);
+    }
+
+    // The program dies with the backup of an earlier step on the disk (its later writes never made
+    // it), maybe with a run on; the next start puts back from the tape what the backup lacks, the run
+    // goes on or is abandoned, and the race goes on.
+    void crashAndRestart_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("backupKeptAt");
+        QTest::addColumn<int>("crashAt");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<HeadlessRace::RunLeft>("runLeft");
+        using RunLeft = HeadlessRace::RunLeft;
+        quint32 seed = 0;
+        if (chosenSeed(seed)) {
+            QTest::newRow("chosen seed, clock at rest") << seed << 500 << 520 << false << RunLeft::GoOn;
+            QTest::newRow("chosen seed, run goes on") << seed << 500 << 520 << true << RunLeft::GoOn;
+            QTest::newRow("chosen seed, run abandoned") << seed << 500 << 520 << true << RunLeft::Abandon;
+            QTest::newRow("chosen seed, other boot") << seed << 500 << 520 << true << RunLeft::OtherBoot;
+            return;
+        }
+        QTest::newRow("seed 2, many changes lost") << 2u << 200 << 450 << false << RunLeft::GoOn;
+        QTest::newRow("seed 3, a few changes lost, run goes on") << 3u << 430 << 450 << true << RunLeft::GoOn;
+        QTest::newRow("seed 4, nothing lost, run abandoned") << 4u << 450 << 450 << true << RunLeft::Abandon;
+        QTest::newRow("seed 5, run on another boot") << 5u << 440 << 450 << true << RunLeft::OtherBoot;
+    }
+    void crashAndRestart()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(int, backupKeptAt);
+        QFETCH(int, crashAt);
+        QFETCH(bool, running);
+        QFETCH(HeadlessRace::RunLeft, runLeft);
+        HeadlessRace race(seed);
+        drive(race, seed, backupKeptAt);
+        const QByteArray kept = race.backupFile();
+        drive(race, seed, crashAt - backupKeptAt);
+        // The race goes on until the clock is as the case wants it.
+        while ((race.isRunning() != running || race.isCountingDown()) && !QTest::currentTestFailed())
+            drive(race, seed, 1);
+        if (QTest::currentTestFailed())
+            return;
+        const bool lost = race.lostChanges(kept);
+
+        race.crashAndRestart(kept, runLeft);
+        m_done.append(u"crash and restart"_s);
+        verifyMatch(race, seed);
+        QCOMPARE(race.informed().size(), lost ? 1 : 0);
+        drive(race, seed, 300);
+        if (QTest::currentTestFailed())
+            return;
+        verifyDayEnd(race, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRaceSession)
+#include "tst_racesession.moc"
