@@ -25,8 +25,7 @@ AudienceFeed::AudienceFeed(RaceSession& session, const DisplayState& state,
     });
     for (const auto changed : {&RaceSession::protocolChanged, &RaceSession::rowRecorded})
         connect(&session, changed, this, &AudienceFeed::refresh);
-    for (const auto changed : {&RaceSession::runnerChanged, &RaceSession::runnerChosen})
-        connect(&session, changed, this, &AudienceFeed::refresh);
+    connect(&session, &RaceSession::runnerChanged, this, &AudienceFeed::refresh);
 }
 
 AudienceFeed::~AudienceFeed() = default;
@@ -44,9 +43,7 @@ void AudienceFeed::showClock()
     if (!m_displays)
         return;
     const RaceClock& clock = m_session.clock();
-    // A stopped run shows its time until a fall arms the next countdown.
-    const RaceTime time =
-        clock.state() == ClockState::Stopped && !clock.CountdownArmed() ? clock.runTime() : 0;
+    const RaceTime time = clock.restingTime();
     showUpper(clock.upperRowTime(time));
     if (!clock.CountdownArmed())
         m_displays->setTimeCurrent(CurrentTimeText(time, m_session.protocol().BestTime()));

@@ -346,11 +346,10 @@ void TFormMain::onClockChanged(ClockState state)
         break;
     case ClockState::Ready:
     case ClockState::Stopped:
-        // A fall arms the countdown of the next run.
         if (state == ClockState::Ready || clock.CountdownArmed())
             ApplyCountdownColour();
         else
-            ShowTime(0, clock.runTime());
+            ShowTime(0, clock.restingTime());
         ShowTime(1, m_session.protocol().BestTime());
         if (state == ClockState::Ready)
             UpdateProtocolCommands();

@@ -33,6 +33,11 @@ public:
     std::uint32_t StopTick() const { return m_stopTick; }
     // The run time, cut to whole hundredths; the tick counter may wrap in between.
     RaceTime runTime() const;
+    // The time the clock shows at rest: the stopped run's, until a fall arms the next countdown; else 0.
+    RaceTime restingTime() const
+    {
+        return m_state == ClockState::Stopped && !m_countdownArmed ? runTime() : 0;
+    }
 
     // The commands act exactly when these say so; buttons and short-cuts follow them.
     bool canTimer() const { return m_state == ClockState::Ready && m_countdownLength > 0; }
