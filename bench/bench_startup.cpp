@@ -80,6 +80,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quendrel"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QTextStream out(stdout);
+    // The first window of a process pays for loading fonts and styles; it is not counted.
+    startOnce(0, false);
     const double empty = median(0, false);
     out << "start-up to the shown window, median of " << Starts << " starts\n";
     for (const bool afterCrash : {false, true}) {
