@@ -20,8 +20,12 @@ struct RaceSettings
     QString zeile;     // the event's title line
     int timer = 10;    // countdown length in seconds, 0 = none, at most MaximumCountdown
     int lauf = 2;      // runs per runner, 1 or 2
+    // The live results page for phones: group [Live], "Ein" and "Port"; off until the operator turns it on.
+    bool liveOn = false;
+    int livePort = DefaultLivePort;
 
     static constexpr int MinimumWidth = 724;
     static constexpr int MinimumHeight = 534;
     static constexpr int MaximumCountdown = 9999;
+    static constexpr int DefaultLivePort = 8080;
 };

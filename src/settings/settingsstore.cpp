@@ -27,6 +27,17 @@ QString readText(const QSettings& file, const QString& name)
     return value.toString();
 }
 
+const QString LiveOn = QStringLiteral("Live/Ein");
+const QString LivePort = QStringLiteral("Live/Port");
+
+// A port that is no port leaves the default.
+void readLive(const QSettings& file, RaceSettings& settings)
+{
+    settings.liveOn = readInteger(file, LiveOn).value_or(0) == 1;
+    const int port = readInteger(file, LivePort).value_or(RaceSettings::DefaultLivePort);
+    settings.livePort = port >= 1 && port <= 65535 ? port : RaceSettings::DefaultLivePort;
+}
+
 } // namespace
 
 SettingsStore::SettingsStore(QString filePath)
@@ -68,6 +79,7 @@ RaceSettings SettingsStore::read() const
         }
         return true;
     };
+    readLive(file, settings);
     if (!readAll(integersBeforeTitle))
         return settings;
     settings.zeile = readText(file, QStringLiteral("Zeile"));
@@ -97,6 +109,8 @@ bool SettingsStore::write(const RaceSettings& settings) const
     QSettings file(m_filePath, QSettings::IniFormat);
     for (const auto& [name, value] : valuesInWriteOrder(settings))
         file.setValue(name, value);
+    file.setValue(LiveOn, settings.liveOn ? 1 : 0);
+    file.setValue(LivePort, settings.livePort);
     file.sync();
     return file.status() == QSettings::NoError;
 }

@@ -9,7 +9,8 @@
 
 // The per-user settings file. Reading stops at the first integer value that is missing or does not
 // read as an integer; the values after it keep their defaults. A missing title does not stop it.
-// Every value read is brought into its range, so no stored number can upset the program.
+// Every value read is brought into its range, so no stored number can upset the program. The live page's
+// values stand in a group of their own, [Live], read apart from that rule.
 class SettingsStore
 {
 public:

@@ -106,6 +106,32 @@ private Q_SLOTS:
         QCOMPARE(summary(SettingsStore(writeFile(folder, file)).read()), read);
     }
 
+    // The live page's group is read whatever stops the general values; a port that is no port is 8080.
+    void livePage_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<int>("port");
+        QTest::newRow("none: off on 8080") << AllValues << false << 8080;
+        QTest::newRow("on, port 9000") << AllValues + "[Live]\nEin=1\nPort=9000\n" << true << 9000;
+        QTest::newRow("read after a general value that stops")
+            << QByteArray("Port1=x\n[Live]\nEin=1\nPort=80\n") << true << 80;
+        QTest::newRow("only 1 is on") << AllValues + "[Live]\nEin=2\nPort=9000\n" << false << 9000;
+        QTest::newRow("port beyond 65535") << AllValues + "[Live]\nEin=1\nPort=70000\n" << true << 8080;
+        QTest::newRow("port 0") << AllValues + "[Live]\nEin=1\nPort=0\n" << true << 8080;
+        QTest::newRow("port no number") << AllValues + "[Live]\nEin=ja\nPort=acht\n" << false << 8080;
+    }
+    void livePage()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, on);
+        QFETCH(int, port);
+        QTemporaryDir folder;
+        const RaceSettings read = SettingsStore(writeFile(folder, file)).read();
+        QCOMPARE(read.liveOn, on);
+        QCOMPARE(read.livePort, port);
+    }
+
     void writtenValuesReadBackByAFreshStore()
     {
         QTemporaryDir folder;
@@ -118,9 +144,17 @@ private Q_SLOTS:
         settings.zeile = u"Hahnenkamm, \"Gaudi\" @ 2026"_s;
         settings.timer = 0;
         settings.lauf = 1;
+        settings.liveOn = true;
+        settings.livePort = 8181;
         const QString path = folder.filePath(u"sub/quendrel.ini"_s);
         QVERIFY(SettingsStore(path).write(settings));
-        QCOMPARE(summary(SettingsStore(path).read()), summary(settings));
+        const RaceSettings read = SettingsStore(path).read();
+        QCOMPARE(summary(read), summary(settings));
+        QCOMPARE(read.liveOn, true);
+        QCOMPARE(read.livePort, 8181);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("[Live]\nEin=1\nPort=8181\n"));
     }
 
     void writtenInShutdownOrder()
