@@ -33,6 +33,8 @@ public:
     std::uint32_t StopTick() const { return m_stopTick; }
     // The run time, cut to whole hundredths; the tick counter may wrap in between.
     RaceTime runTime() const;
+    // Since the start tick, up to now; never negative.
+    RaceTime elapsed() const;
     // The time the clock shows at rest: the stopped run's, until a fall arms the next countdown; else 0.
     RaceTime restingTime() const
     {
@@ -69,7 +71,6 @@ Q_SIGNALS:
 
 private:
     void ClockTimer();
-    RaceTime elapsed() const;
     void enter(ClockState state);
 
     const TickSource& m_ticks;
