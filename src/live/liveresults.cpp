@@ -111,11 +111,15 @@ LiveResults LiveResults::of(const RaceSession& session, const QString& title, qi
     const RaceTime best = protocol.BestTime();
     const QJsonObject data{
         {QStringLiteral("titel"), title},
+        {QStringLiteral("jetzt"), nowEpochMs},
         {QStringLiteral("uhr"), clockOf(session.clock(), nowEpochMs)},
         {QStringLiteral("laeufer"), runnerOf(session.runner())},
         {QStringLiteral("bestzeit"), best == NoRaceTime ? QString() : FormatRaceTime(best)},
         {QStringLiteral("laeufe"), protocol.runCount()},
         {QStringLiteral("protokoll"), tableOf(protocol)},
     };
-    return {QJsonDocument(data).toJson(QJsonDocument::Compact), pageOf(data)};
+    // Compact JSON holds no line end, so it is one data line of the event.
+    QByteArray json = QJsonDocument(data).toJson(QJsonDocument::Compact);
+    QByteArray event = "data: " + json + "\n\n";
+    return {std::move(json), pageOf(data), std::move(event)};
 }

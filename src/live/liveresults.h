@@ -11,6 +11,8 @@ struct LiveResults
 {
     QByteArray json;
     QByteArray page;
+    // The JSON as one server-sent event.
+    QByteArray event;
 
     // title: the event's title line; nowEpochMs: the wall clock now, from which the phones count a
     // running time (their clocks count from the run's start as the laptop's clock gives it).

@@ -1,3 +1,4 @@
+#include "live/livepagefiles.h"
 #include "live/liveresults.h"
 #include "manualticksource.h"
 #include "platform/fakelineports.h"
@@ -114,6 +115,24 @@ private Q_SLOTS:
             QCOMPARE(shown.value(u"gestuerzt"_s).toBool(), expected[2] == u"Anna");
         }
         QCOMPARE(json().value(u"laeufe"_s).toInt(), runs);
+    }
+
+    // The event pushed to the phones is the JSON as one data line; the page's script and style are in the
+    // program.
+    void eventAndPageFiles()
+    {
+        startRace(2);
+        const LiveResults results = LiveResults::of(*m_session, u"Gaudirennen"_s, 42);
+        QCOMPARE(results.event, "data: " + results.json + "\n\n");
+        QVERIFY(!results.json.contains('\n'));
+        QCOMPARE(QJsonDocument::fromJson(results.json).object().value(u"jetzt"_s).toInteger(), 42);
+        QStringList paths;
+        for (const LivePageFile& file : LivePageFile::all()) {
+            paths += QString::fromLatin1(file.path);
+            QVERIFY(file.bytes.size() > 100);
+            QVERIFY(results.page.contains(QByteArray("\"" + file.path + "\"")));
+        }
+        QCOMPARE(paths, (QStringList{u"/live.js"_s, u"/live.css"_s}));
     }
 
     // Names and the title are text on the page and in the JSON, never markup.
