@@ -1,5 +1,7 @@
 #include "tcfgdialog.h"
 
+#include "live/liveaddress.h"
+#include "live/liveqrcode.h"
 #include "platform/lineport.h"
 #include "settings/monitorentries.h"
 #include "timing/raceclock.h"
@@ -11,6 +13,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -24,6 +27,9 @@ constexpr int ControlLeft = 126;
 constexpr int ControlWidth = 91;
 constexpr int RowHeight = 24;
 constexpr int DialogWidth = 250;
+constexpr int LiveRowTop = 180;
+constexpr int ButtonsBelowRows = 38;
+constexpr int LiveCodeSide = 132;
 
 // A tool tip shows text that looks like markup as markup; a device path is only ever text.
 QString plainToolTip(const QString& text)
@@ -44,7 +50,6 @@ TCfgDialog::TCfgDialog(std::uint32_t availablePorts, const LinePorts& ports, QWi
     // minimise or maximise.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(DialogWidth, 222);
     fillBackground(this, RaceColours::SkyBlue);
     setFont(arialFont(12));
 
@@ -68,6 +73,7 @@ TCfgDialog::TCfgDialog(std::uint32_t availablePorts, const LinePorts& ports, QWi
     cbLauf = addList(QStringLiteral("cbLauf"), {QStringLiteral("1"), QStringLiteral("2")}, 120);
     LabelMonitor = addCaption(QStringLiteral("LabelMonitor"), QStringLiteral("Multimonitor:"), 150);
     cbMonitor = addList(QStringLiteral("cbMonitor"), {}, 150);
+    addLiveRow();
     addButtons();
     connect(cbPort, &QComboBox::currentIndexChanged, this, &TCfgDialog::cbPortChange);
     FormCreate(availablePorts);
@@ -77,13 +83,58 @@ void TCfgDialog::addButtons()
 {
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("bOK"));
-    ok->setGeometry(38, 188, 80, 25);
+    ok->setGeometry(38, 0, 80, 25);
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
     cancel->setObjectName(QStringLiteral("bCancel"));
-    cancel->setGeometry(132, 188, 80, 25);
+    cancel->setGeometry(132, 0, 80, 25);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    showLiveAddress();
+}
+
+void TCfgDialog::addLiveRow()
+{
+    addCaption(QStringLiteral("LabelLive"), QStringLiteral("Live-Seite:"), LiveRowTop);
+    cbLive = new ElidingComboBox(this);
+    cbLive->setObjectName(QStringLiteral("cbLive"));
+    cbLive->addItems({QStringLiteral("Aus"), QStringLiteral("Ein")});
+    cbLive->setGeometry(ControlLeft, LiveRowTop, 50, RowHeight);
+    seLivePort = new QSpinBox(this);
+    seLivePort->setObjectName(QStringLiteral("seLivePort"));
+    seLivePort->setRange(1, 65535);
+    seLivePort->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    seLivePort->setToolTip(QStringLiteral("Port"));
+    seLivePort->setGeometry(ControlLeft + 54, LiveRowTop, DialogWidth - CaptionLeft - ControlLeft - 54,
+                            RowHeight);
+    LabelLiveAddress = new QLabel(this);
+    LabelLiveAddress->setObjectName(QStringLiteral("LabelLiveAddress"));
+    LabelLiveAddress->setTextFormat(Qt::PlainText);
+    LabelLiveAddress->setAlignment(Qt::AlignCenter);
+    LabelLiveAddress->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabelLiveAddress->setGeometry(CaptionLeft, LiveRowTop + 30, DialogWidth - 2 * CaptionLeft, 18);
+    ImageLiveCode = new QLabel(this);
+    ImageLiveCode->setObjectName(QStringLiteral("ImageLiveCode"));
+    ImageLiveCode->setGeometry((DialogWidth - LiveCodeSide) / 2, LiveRowTop + 52, LiveCodeSide, LiveCodeSide);
+    ImageLiveCode->setScaledContents(true);
+    connect(cbLive, &QComboBox::currentIndexChanged, this, &TCfgDialog::showLiveAddress);
+    connect(seLivePort, &QSpinBox::valueChanged, this, &TCfgDialog::showLiveAddress);
+}
+
+void TCfgDialog::showLiveAddress()
+{
+    const bool on = cbLive->currentIndex() == 1;
+    LabelLiveAddress->setVisible(on);
+    ImageLiveCode->setVisible(on);
+    const int buttonsTop = LiveRowTop + ButtonsBelowRows + (on ? 52 + LiveCodeSide : 0);
+    for (auto* button : findChildren<QPushButton*>())
+        button->move(button->x(), buttonsTop);
+    setFixedSize(DialogWidth, buttonsTop + 34);
+    if (!on)
+        return;
+    const QString address = LiveAddress::of(static_cast<quint16>(seLivePort->value()));
+    LabelLiveAddress->setText(address);
+    ImageLiveCode->setPixmap(QPixmap::fromImage(LiveQrCode::of(address, 4)));
 }
 
 QLabel* TCfgDialog::addCaption(const QString& name, const QString& text, int y)
@@ -126,6 +177,9 @@ void TCfgDialog::FillSettings(const CfgSettings& current)
     m_oldRunCount = current.runCount;
     seTimer->setValue(std::clamp(current.countdownLength, 0, RaceClock::MaxCountdownLength));
     m_monitor = current.displayMonitor;
+    seLivePort->setValue(current.livePort);
+    cbLive->setCurrentIndex(current.liveOn ? 1 : 0);
+    showLiveAddress();
 }
 
 bool TCfgDialog::ask()
@@ -144,6 +198,8 @@ CfgSettings TCfgDialog::chosen() const
     choice.countdownLength = seTimer->value();
     choice.runCount = cbLauf->currentIndex() + 1;
     choice.displayMonitor = std::max(cbMonitor->currentIndex(), 0);
+    choice.liveOn = cbLive->currentIndex() == 1;
+    choice.livePort = seLivePort->value();
     return choice;
 }
 
@@ -161,6 +217,7 @@ void TCfgDialog::accept()
 {
     // The countdown as the field reads now, also when "OK" came while it was being typed.
     seTimer->interpretText();
+    seLivePort->interpretText();
     QDialog::accept();
 }
 

@@ -11,7 +11,8 @@ class QLabel;
 class QSpinBox;
 
 // The settings dialog "Einstellungen": the light-barrier ports and their contacts, the countdown
-// length, the runs per runner and the audience monitor. Created once at start-up and shown again at
+// length, the runs per runner, the audience monitor and the live page for phones (with its address
+// and QR code while it is on). Created once at start-up and shown again at
 // every opening; "OK" hands the choices back, "Abbrechen", Esc and closing discard them.
 class TCfgDialog : public QDialog
 {
@@ -44,6 +45,9 @@ private:
     void FormCreate(std::uint32_t availablePorts);
     void FormShow();
     void cbPortChange();
+    void addLiveRow();
+    // The live page's address and QR code show while "Ein" is chosen; the dialog grows for them.
+    void showLiveAddress();
     // The devices behind a port entry, for the operator to see which line is which.
     QString devicesOf(const QString& entry) const;
 
@@ -56,6 +60,10 @@ private:
     QComboBox* cbLauf;
     QLabel* LabelMonitor;
     QComboBox* cbMonitor;
+    QComboBox* cbLive;
+    QSpinBox* seLivePort;
+    QLabel* LabelLiveAddress;
+    QLabel* ImageLiveCode;
     int m_oldPortIndex = -1;
     int m_oldRunCount = 2;
     int m_filledAlg = 0;

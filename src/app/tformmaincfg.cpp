@@ -25,6 +25,8 @@ void TFormMain::FillSettings()
     current.countdownLength = race.timer;
     current.runCount = race.lauf;
     current.displayMonitor = m_settings.monitor;
+    current.liveOn = m_settings.liveOn;
+    current.livePort = m_settings.livePort;
     m_cfg->FillSettings(current);
 }
 
@@ -32,6 +34,8 @@ void TFormMain::ApplySettings()
 {
     const CfgSettings chosen = m_cfg->chosen();
     m_settings.monitor = chosen.displayMonitor;
+    m_settings.liveOn = chosen.liveOn;
+    m_settings.livePort = chosen.livePort;
     m_session.applySettings(chosen, m_cfg->portChoiceChanged());
     displays().PlaceDisplays();
     // Asked also while the protocol's own "Neu" is disabled.

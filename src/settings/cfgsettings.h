@@ -12,4 +12,6 @@ struct CfgSettings
     int countdownLength = 10;        // seconds, 0 = no countdown
     int runCount = 2;                // runs per runner, 1 or 2
     int displayMonitor = 0;          // the audience windows' monitor
+    bool liveOn = false;             // the live results page for phones
+    int livePort = 8080;
 };

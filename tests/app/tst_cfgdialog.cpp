@@ -490,6 +490,43 @@ private Q_SLOTS:
     }
 
     // "Abbrechen", Esc or closing the frame after every control was changed: nothing changes.
+    // The sixth row turns the live page on and sets its port; while "Ein" is chosen the dialog shows the
+    // address and its QR code. "OK" keeps the choice for the settings file, Esc drops it.
+    void livePageRow()
+    {
+        start({});
+        QCOMPARE(form().settings().liveOn, false);
+        QCOMPARE(form().settings().livePort, 8080);
+        QString shownAddress;
+        bool codeShown = false;
+        bool hiddenWhenOff = false;
+        const Action turnOn = [&](TCfgDialog& dialog) {
+            auto* address = control<QLabel>(dialog, u"LabelLiveAddress"_s);
+            hiddenWhenOff = address->isHidden() && control<QLabel>(dialog, u"ImageLiveCode"_s)->isHidden();
+            select(u"cbLive"_s, u"Ein"_s)(dialog);
+            auto* port = control<QSpinBox>(dialog, u"seLivePort"_s);
+            port->setFocus();
+            port->selectAll();
+            QTest::keyClicks(port, u"9090"_s);
+            shownAddress = address->isVisible() ? address->text() : QString();
+            codeShown = !control<QLabel>(dialog, u"ImageLiveCode"_s)->pixmap().isNull();
+        };
+        QVERIFY(configure(turnOn));
+        QVERIFY(hiddenWhenOff);
+        QVERIFY2(shownAddress.startsWith(u"http://"_s) && shownAddress.endsWith(u":9090/"_s),
+                 qPrintable(shownAddress));
+        QVERIFY(codeShown);
+        QCOMPARE(form().settings().liveOn, true);
+        QCOMPARE(form().settings().livePort, 9090);
+
+        QVERIFY(configure(select(u"cbLive"_s, u"Aus"_s), pressEscape));
+        QCOMPARE(form().settings().liveOn, true);
+        QVERIFY(form().close());
+        const QSettings file(m_program->files().settingsFile, QSettings::IniFormat);
+        QCOMPARE(file.value(u"Live/Ein"_s).toInt(), 1);
+        QCOMPARE(file.value(u"Live/Port"_s).toInt(), 9090);
+    }
+
     void discardChangesNothing_data()
     {
         QTest::addColumn<Action>("close");
