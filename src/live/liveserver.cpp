@@ -42,6 +42,7 @@ struct LiveServerCallbacks
     static void streamFreed(void* cls);
     static void snapshotFreed(void* cls);
     static size_t keepEscapes(void*, MHD_Connection*, char* text);
+    static MHD_Result admit(void* cls, const sockaddr*, socklen_t);
     static void log(void* cls, const char* format, va_list arguments);
     static MHD_Result countHeader(void* cls, MHD_ValueKind kind, const char* key, const char* value);
 };
@@ -127,13 +128,13 @@ bool LiveServer::start(quint16 port, QString* error)
     // block is refused by the library itself.
     const size_t memoryLimit = static_cast<size_t>(m_limits.maxHeaderBytes) * 4;
     m_daemon = MHD_start_daemon(
-        flags, port, nullptr, nullptr, &LiveServerCallbacks::answer, this, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-        memoryLimit, MHD_OPTION_CONNECTION_LIMIT, m_limits.maxConnections, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-        m_limits.maxConnectionsPerAddress, MHD_OPTION_CONNECTION_TIMEOUT, m_limits.idleTimeoutSeconds,
-        MHD_OPTION_NOTIFY_COMPLETED, &LiveServerCallbacks::requestDone, this, MHD_OPTION_NOTIFY_CONNECTION,
-        &LiveServerCallbacks::connectionChanged, this, MHD_OPTION_UNESCAPE_CALLBACK,
-        &LiveServerCallbacks::keepEscapes, nullptr, MHD_OPTION_EXTERNAL_LOGGER, &LiveServerCallbacks::log,
-        nullptr, MHD_OPTION_END);
+        flags, port, &LiveServerCallbacks::admit, this, &LiveServerCallbacks::answer, this,
+        MHD_OPTION_EXTERNAL_LOGGER, &LiveServerCallbacks::log, nullptr, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+        memoryLimit, MHD_OPTION_CONNECTION_LIMIT, m_limits.maxConnections + 1,
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, m_limits.maxConnectionsPerAddress, MHD_OPTION_CONNECTION_TIMEOUT,
+        m_limits.idleTimeoutSeconds, MHD_OPTION_NOTIFY_COMPLETED, &LiveServerCallbacks::requestDone, this,
+        MHD_OPTION_NOTIFY_CONNECTION, &LiveServerCallbacks::connectionChanged, this,
+        MHD_OPTION_UNESCAPE_CALLBACK, &LiveServerCallbacks::keepEscapes, nullptr, MHD_OPTION_END);
     if (!m_daemon) {
         if (error) {
             std::string reason;
@@ -402,6 +403,15 @@ void LiveServerCallbacks::streamFreed(void* cls)
 void LiveServerCallbacks::snapshotFreed(void* cls)
 {
     delete static_cast<std::shared_ptr<const LiveSnapshot>*>(cls);
+}
+
+MHD_Result LiveServerCallbacks::admit(void* cls, const sockaddr*, socklen_t)
+{
+    // A connection beyond the total limit is closed at once, without an answer. (At its own limit the
+    // library would stop accepting and leave newcomers waiting in the kernel's queue instead.)
+    auto* server = static_cast<LiveServer*>(cls);
+    const std::lock_guard lock(server->m_mutex);
+    return server->m_watches.size() < server->m_limits.maxConnections ? MHD_YES : MHD_NO;
 }
 
 size_t LiveServerCallbacks::keepEscapes(void*, MHD_Connection*, char* text)

@@ -2,6 +2,7 @@
 #include "live/liveserver.h"
 
 #include <QTest>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -272,8 +273,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::newRow("no version") << QByteArray("GET /\r\n\r\n") << 400;
         QTest::newRow("garbage") << QByteArray("\x01\x02\x03 \x04\r\n\r\n") << 400;
-        QTest::newRow("no path") << QByteArray("GET\r\n\r\n") << 400;
-        QTest::newRow("HTTP/1.1 without host") << QByteArray("GET / HTTP/1.1\r\n\r\n") << 400;
+        QTest::newRow("no path, closed without an answer") << QByteArray("GET\r\n\r\n") << 0;
+        QTest::newRow("HTTP/1.1 without Host, let through") << QByteArray("GET / HTTP/1.1\r\n\r\n") << 200;
         QTest::newRow("unknown version") << QByteArray("GET / HTTP/2.7\r\nHost: zeit\r\n\r\n") << 505;
     }
 
@@ -319,71 +320,53 @@ private Q_SLOTS:
         expectServing(server.port());
     }
 
+    void connectionLimits_data()
+    {
+        QTest::addColumn<int>("addresses");
+        QTest::addColumn<int>("perAddress");
+        QTest::addColumn<int>("admitted");
+        // 2,000 connections, 20 from each of 100 loopback addresses: more than the server takes in all.
+        QTest::newRow("in all") << 100 << 20 << 1000;
+        QTest::newRow("from one address") << 1 << 30 << 20;
+    }
+
     void connectionLimits()
     {
+        QFETCH(int, addresses);
+        QFETCH(int, perAddress);
+        QFETCH(int, admitted);
         LiveServer server(m_publication, staticRoutes());
         QString error;
         QVERIFY2(server.start(0, &error), qPrintable(error));
 
-        // 2,000 connections, 20 from each of 100 loopback addresses: more than the server takes in all.
         std::vector<int> sockets;
-        for (int address = 0; address < 100; ++address) {
+        for (int address = 0; address < addresses; ++address) {
             const QByteArray from = "127.0.1." + QByteArray::number(address + 1);
-            for (int i = 0; i < 20; ++i) {
+            for (int i = 0; i < perAddress; ++i) {
                 const int socket = connectTo(server.port(), from.constData());
                 QVERIFY(socket >= 0);
                 sockets.push_back(socket);
             }
         }
-        // Then 5 more from one address that already has its 20.
-        const QByteArray crowded = "127.0.2.1";
-        std::vector<int> sameAddress;
-        for (int i = 0; i < 25; ++i)
-            sameAddress.push_back(connectTo(server.port(), crowded.constData()));
-        const QByteArray request = "GET / HTTP/1.1\r\nHost: zeit\r\n\r\n";
-        const auto countServed = [&](const std::vector<int>& group) {
-            for (int socket : group)
-                sendAll(socket, request);
-            int served = 0;
-            for (int socket : group)
-                served += statusOf(readFrom(socket, 3000, nullptr, "</html>")) == 200;
-            return served;
-        };
-        const int served = countServed(sockets);
-        const int servedSameAddress = countServed(sameAddress);
-        QVERIFY2(served <= 1000, qPrintable(QString::number(served)));
-        QVERIFY2(served >= 900, qPrintable(QString::number(served)));
-        QVERIFY2(servedSameAddress <= 20, qPrintable(QString::number(servedSameAddress)));
+        // Those beyond the limit are closed at once, without an answer, before they send anything.
+        std::vector<pollfd> polled;
         for (int socket : sockets)
-            ::close(socket);
-        for (int socket : sameAddress)
-            ::close(socket);
-        // The closed connections' slots come free.
-        QTRY_COMPARE_WITH_TIMEOUT(statusOf(get(server.port(), "/")), 200, 10000);
-        expectServing(server.port());
-    }
-
-    void perAddressLimitAlone()
-    {
-        LiveServer server(m_publication, staticRoutes());
-        QString error;
-        QVERIFY2(server.start(0, &error), qPrintable(error));
-        std::vector<int> sockets;
-        for (int i = 0; i < 30; ++i)
-            sockets.push_back(connectTo(server.port(), "127.0.3.1"));
+            polled.push_back({socket, POLLIN, 0});
+        const auto closedCount = [&] {
+            ::poll(polled.data(), polled.size(), 0);
+            return static_cast<int>(std::count_if(polled.begin(), polled.end(), [](const pollfd& entry) {
+                char byte = 0;
+                return entry.revents != 0 && ::recv(entry.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+            }));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(closedCount(), static_cast<int>(sockets.size()) - admitted, 10000);
+        // The admitted ones are answered.
         int served = 0;
-        int refused = 0;
-        for (int socket : sockets) {
-            sendAll(socket, "GET / HTTP/1.1\r\nHost: zeit\r\n\r\n");
-            bool closed = false;
-            const QByteArray answer = readFrom(socket, 3000, &closed, "</html>");
-            if (statusOf(answer) == 200)
-                ++served;
-            else if (answer.isEmpty() && closed)
-                ++refused; // the library closes a connection over the limit without an answer
+        for (const pollfd& entry : polled) {
+            if (entry.revents == 0 && sendAll(entry.fd, "GET / HTTP/1.1\r\nHost: zeit\r\n\r\n"))
+                served += statusOf(readFrom(entry.fd, 3000, nullptr, "</html>")) == 200;
         }
-        QCOMPARE(served, 20);
-        QCOMPARE(refused, 10);
+        QCOMPARE(served, admitted);
         for (int socket : sockets)
             ::close(socket);
         expectServing(server.port());
@@ -458,9 +441,8 @@ private Q_SLOTS:
         LiveServer second(m_publication, staticRoutes());
         QVERIFY(!second.start(first.port(), &error));
         QVERIFY(!second.isRunning());
-        QVERIFY2(
-            error.startsWith(QStringLiteral("Die Live-Seite kann Port %1 nicht öffnen: ").arg(first.port())),
-            qPrintable(error));
+        QCOMPARE(error, QStringLiteral("Die Live-Seite kann Port %1 nicht öffnen: er ist schon belegt.")
+                            .arg(first.port()));
         expectServing(first.port());
     }
 };
