@@ -305,12 +305,18 @@ private Q_SLOTS:
         const QByteArray request =
             "GET / HTTP/1.1\r\nHost: zeit\r\nX-Fill: " + QByteArray(60, 'a') + "\r\n\r\n";
         bool slowClosed = false;
-        for (qsizetype i = 0; i < request.size() && !slowClosed; ++i) {
-            if (!sendAll(slow, request.mid(i, 1)))
-                slowClosed = true;
+        qsizetype sent = 0;
+        QByteArray slowAnswer;
+        while (sent < request.size() && !slowClosed) {
+            if (sendAll(slow, request.mid(sent, 1)))
+                ++sent;
             else
-                readFrom(slow, 300, &slowClosed);
+                slowClosed = true;
+            slowAnswer += readFrom(slow, 300, &slowClosed);
         }
+        // Closed part-way, unanswered: not after the whole request came and was answered.
+        QVERIFY2(sent < request.size(), "the slow request was let finish");
+        QCOMPARE(slowAnswer, QByteArray());
         QVERIFY2(slowClosed, "a request that never finishes arriving stays open");
         bool idleClosed = false;
         QCOMPARE(readFrom(idle, 10000, &idleClosed), QByteArray());
