@@ -2,12 +2,7 @@
 
 void LivePublication::publish(std::shared_ptr<const LiveSnapshot> snapshot)
 {
-    {
-        const std::lock_guard lock(m_snapshotMutex);
-        m_snapshot.swap(snapshot);
-    }
-    // The old snapshot, if this was its last owner, goes here, outside the lock.
-    snapshot.reset();
+    m_snapshot.store(std::move(snapshot));
     const std::lock_guard lock(m_listenerMutex);
     for (const auto& [id, listener] : m_listeners)
         listener();
@@ -15,8 +10,7 @@ void LivePublication::publish(std::shared_ptr<const LiveSnapshot> snapshot)
 
 std::shared_ptr<const LiveSnapshot> LivePublication::current() const
 {
-    const std::lock_guard lock(m_snapshotMutex);
-    return m_snapshot;
+    return m_snapshot.load();
 }
 
 int LivePublication::addListener(Listener listener)

@@ -2,13 +2,14 @@
 
 #include "live/livesnapshot.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 
 // The newest live snapshot, handed from the race's thread to the server's threads. Publishing only
-// swaps a pointer and wakes the listeners; it never waits for a request.
+// swaps an atomic pointer and wakes the listeners; it never waits for a request.
 class LivePublication
 {
 public:
@@ -22,8 +23,7 @@ public:
     void removeListener(int id);
 
 private:
-    mutable std::mutex m_snapshotMutex;
-    std::shared_ptr<const LiveSnapshot> m_snapshot;
+    std::atomic<std::shared_ptr<const LiveSnapshot>> m_snapshot;
     std::mutex m_listenerMutex;
     std::map<int, Listener> m_listeners;
     int m_nextListener = 1;

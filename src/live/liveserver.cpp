@@ -171,7 +171,7 @@ void LiveServer::stop()
             }
         }
     }
-    m_wakeUp.notify_all();
+    wake();
     m_watcher.join();
     // Sleeping streams wake to end; the library closes the rest.
     for (MHD_Connection* connection : sleeping)
@@ -200,7 +200,7 @@ quint16 LiveServer::port() const
 void LiveServer::wake()
 {
     {
-        const std::lock_guard lock(m_mutex);
+        const std::lock_guard lock(m_wakeMutex);
         m_woken = true;
     }
     m_wakeUp.notify_one();
@@ -209,33 +209,36 @@ void LiveServer::wake()
 void LiveServer::watchLoop()
 {
     const auto keepAlive = std::chrono::milliseconds(m_limits.keepAliveMilliseconds);
-    std::unique_lock lock(m_mutex);
-    while (!m_stopping) {
-        m_wakeUp.wait_for(lock, std::chrono::milliseconds(200), [this] { return m_woken || m_stopping; });
-        m_woken = false;
-        if (m_stopping)
-            break;
+    for (;;) {
+        {
+            std::unique_lock wakeLock(m_wakeMutex);
+            m_wakeUp.wait_for(wakeLock, std::chrono::milliseconds(200), [this] { return m_woken; });
+            m_woken = false;
+        }
         const auto now = Clock::now();
         const std::shared_ptr<const LiveSnapshot> snapshot = m_publication.current();
         std::vector<MHD_Connection*> due;
-        for (Stream* stream : m_streams) {
-            const bool fresh = snapshot && (!stream->sentAny || stream->serial != snapshot->serial);
-            if (stream->suspended && (fresh || now - stream->lastSent >= keepAlive)) {
-                stream->suspended = false;
-                due.push_back(stream->connection);
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_stopping)
+                return;
+            for (Stream* stream : m_streams) {
+                const bool fresh = snapshot && (!stream->sentAny || stream->serial != snapshot->serial);
+                if (stream->suspended && (fresh || now - stream->lastSent >= keepAlive)) {
+                    stream->suspended = false;
+                    due.push_back(stream->connection);
+                }
+            }
+            // A request still arriving past its deadline: its socket is shut, the library closes it.
+            for (Watch* watch : m_watches) {
+                if (watch->deadline <= now) {
+                    ::shutdown(watch->socket, SHUT_RDWR);
+                    watch->deadline = Clock::time_point::max();
+                }
             }
         }
-        // A request still arriving past its deadline: its socket is shut, the library closes it.
-        for (Watch* watch : m_watches) {
-            if (watch->deadline <= now) {
-                ::shutdown(watch->socket, SHUT_RDWR);
-                watch->deadline = Clock::time_point::max();
-            }
-        }
-        lock.unlock();
         for (MHD_Connection* connection : due)
             MHD_resume_connection(connection);
-        lock.lock();
     }
 }
 

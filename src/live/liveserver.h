@@ -53,10 +53,13 @@ private:
     MHD_Daemon* m_daemon = nullptr;
     int m_listener = 0;
 
-    std::mutex m_mutex; // guards everything below
+    // The watcher's alarm, apart from the server's state so that publishing never waits on a request.
+    std::mutex m_wakeMutex;
     std::condition_variable m_wakeUp;
-    bool m_stopping = false;
     bool m_woken = false;
+
+    std::mutex m_mutex; // guards everything below
+    bool m_stopping = false;
     std::set<Stream*> m_streams;
     std::set<Watch*> m_watches;
     std::thread m_watcher;
