@@ -1,5 +1,14 @@
 // The live server under many event-stream clients over the loopback: memory per idle client and the
 // time from a publish until every client has the new event.
+//
+// Release build, 2 shared cores, 500 clients (bench_live 500):
+//   libmicrohttpd 0.9.75, epoll thread, suspended streams: 18.3-18.5 KiB per idle client,
+//   publish to all 500: p50 6.6-12.0 ms, max 14-18 ms; publish() itself p50 11-31 µs.
+// The same measurement against a throw-away QHttpServer 6.4 prototype (streams kept as responders,
+// written to on the server's thread, no limits at all): 12.7-12.8 KiB per client, p50 7.8-7.9 ms,
+// max 14-17 ms. Both are well within 1,000 phones; libmicrohttpd was kept for what QHttpServer 6.4
+// lacks: per-address and total connection limits, the header size limit (431), idle timeouts, dual
+// stack, and a thread of its own without an event loop.
 #include "live/liveserver.h"
 #include "percentiles.h"
 

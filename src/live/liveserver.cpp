@@ -124,9 +124,10 @@ bool LiveServer::start(quint16 port, QString* error)
     }
     const unsigned flags =
         MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_DUAL_STACK | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
-    // Room for a request of the largest allowed header block and its answer's headers; a larger
-    // block is refused by the library itself.
-    const size_t memoryLimit = static_cast<size_t>(m_limits.maxHeaderBytes) * 4;
+    // Each connection's memory: room for the largest allowed header block and its answer's headers.
+    // A larger block is refused by the library itself (431). Twice the block keeps an idle stream
+    // near 18 KiB; four times cost 26 KiB (bench_live).
+    const size_t memoryLimit = static_cast<size_t>(m_limits.maxHeaderBytes) * 2;
     m_daemon = MHD_start_daemon(
         flags, port, &LiveServerCallbacks::admit, this, &LiveServerCallbacks::answer, this,
         MHD_OPTION_EXTERNAL_LOGGER, &LiveServerCallbacks::log, nullptr, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
