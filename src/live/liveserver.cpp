@@ -301,12 +301,15 @@ int LiveServer::answerRequest(MHD_Connection* connection, const QByteArray& path
     if (!page && !json && !events)
         return queueText(connection, MHD_HTTP_NOT_FOUND, "Nicht gefunden.\n");
 
+    if (events && head) {
+        // Not the streamed response: the library would send its chunked ending after the headers.
+        MHD_Response* response = MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
+        return queue(connection, MHD_HTTP_OK, response, "text/event-stream");
+    }
     if (events) {
         auto* stream = new Stream;
         stream->server = this;
         stream->connection = connection;
-        if (head)
-            stream->pending = QByteArray(); // the library sends no body to HEAD
         MHD_Response* response =
             MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, 4096, &LiveServerCallbacks::streamRead,
                                               stream, &LiveServerCallbacks::streamFreed);

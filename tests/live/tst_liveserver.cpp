@@ -178,8 +178,9 @@ private Q_SLOTS:
         getrlimit(RLIMIT_NOFILE, &limit);
         limit.rlim_cur = limit.rlim_max;
         setrlimit(RLIMIT_NOFILE, &limit);
-        m_publication.publish(snapshot(1));
     }
+
+    void init() { m_publication.publish(snapshot(1)); }
 
     void answers_data()
     {
@@ -405,8 +406,12 @@ private Q_SLOTS:
         received = readFrom(client, 5000, nullptr, snapshot(3)->event);
         QVERIFY2(received.contains(snapshot(3)->event), received.constData());
         ::close(client);
+        // HEAD gets the stream's headers and an end, not an open stream.
+        const QByteArray head = get(server.port(), "/ereignisse", "HEAD");
+        QCOMPARE(statusOf(head), 200);
+        QCOMPARE(headerOf(head, "Content-Type"), QByteArray("text/event-stream"));
+        QCOMPARE(bodyOf(head), QByteArray());
         expectServing(server.port());
-        m_publication.publish(snapshot(1));
     }
 
     void stopEndsOpenStreams()
