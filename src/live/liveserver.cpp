@@ -1,0 +1,438 @@
+#include "live/liveserver.h"
+
+#include <QStringLiteral>
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <microhttpd.h>
+#include <string>
+#include <sys/socket.h>
+#include <vector>
+
+// One event stream: what it has yet to send and whether it sleeps until the next snapshot.
+struct LiveServer::Stream
+{
+    LiveServer* server = nullptr;
+    MHD_Connection* connection = nullptr;
+    bool sentAny = false;
+    quint64 serial = 0;
+    QByteArray pending;
+    qsizetype offset = 0;
+    bool suspended = false;
+    Clock::time_point lastSent = Clock::now();
+};
+
+// One connection's socket and by when its current request must have arrived.
+struct LiveServer::Watch
+{
+    int socket = -1;
+    Clock::time_point deadline = Clock::time_point::max();
+};
+
+// The library's callbacks, with the signatures it expects, handed on to the server.
+struct LiveServerCallbacks
+{
+    static MHD_Result answer(void* cls, MHD_Connection* connection, const char* url, const char* method,
+                             const char*, const char*, size_t* uploadSize, void** requestState);
+    static void requestDone(void* cls, MHD_Connection* connection, void**, MHD_RequestTerminationCode);
+    static void connectionChanged(void* cls, MHD_Connection* connection, void** socketState,
+                                  MHD_ConnectionNotificationCode change);
+    static ssize_t streamRead(void* cls, uint64_t, char* buffer, size_t size);
+    static void streamFreed(void* cls);
+    static void snapshotFreed(void* cls);
+    static size_t keepEscapes(void*, MHD_Connection*, char* text);
+    static MHD_Result admit(void* cls, const sockaddr*, socklen_t);
+    static void log(void* cls, const char* format, va_list arguments);
+    static MHD_Result countHeader(void* cls, MHD_ValueKind kind, const char* key, const char* value);
+};
+
+namespace {
+
+const QByteArray keepAliveFrame = QByteArrayLiteral(": keep-alive\n\n");
+
+struct StartLog
+{
+    std::mutex mutex;
+    std::string text;
+};
+
+StartLog& startLog()
+{
+    static StartLog log;
+    return log;
+}
+
+void addCommonHeaders(MHD_Response* response)
+{
+    MHD_add_response_header(response, "Content-Security-Policy", "default-src 'self'");
+    MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+    MHD_add_response_header(response, "Cache-Control", "no-store");
+}
+
+MHD_Result queue(MHD_Connection* connection, unsigned status, MHD_Response* response, const char* contentType)
+{
+    addCommonHeaders(response);
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, contentType);
+    const MHD_Result result = MHD_queue_response(connection, status, response);
+    MHD_destroy_response(response);
+    return result;
+}
+
+MHD_Result queueText(MHD_Connection* connection, unsigned status, const char* text,
+                     const char* extraHeader = nullptr, const char* extraValue = nullptr)
+{
+    MHD_Response* response =
+        MHD_create_response_from_buffer(std::strlen(text), const_cast<char*>(text), MHD_RESPMEM_PERSISTENT);
+    if (extraHeader)
+        MHD_add_response_header(response, extraHeader, extraValue);
+    return queue(connection, status, response, "text/plain; charset=utf-8");
+}
+
+// Serves bytes of a snapshot without copying them; the response keeps the snapshot alive.
+MHD_Result queueSnapshotPart(MHD_Connection* connection, const std::shared_ptr<const LiveSnapshot>& snapshot,
+                             const QByteArray& part, const char* contentType)
+{
+    auto* owner = new std::shared_ptr<const LiveSnapshot>(snapshot);
+    MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
+        static_cast<size_t>(part.size()), const_cast<char*>(part.constData()),
+        &LiveServerCallbacks::snapshotFreed, owner);
+    return queue(connection, MHD_HTTP_OK, response, contentType);
+}
+
+} // namespace
+
+LiveServer::LiveServer(LivePublication& publication, Routes routes, LiveServerLimits limits)
+    : m_publication(publication)
+    , m_routes(std::move(routes))
+    , m_limits(limits)
+{
+}
+
+LiveServer::~LiveServer()
+{
+    stop();
+}
+
+bool LiveServer::start(quint16 port, QString* error)
+{
+    if (m_daemon)
+        return true;
+    {
+        const std::lock_guard lock(startLog().mutex);
+        startLog().text.clear();
+    }
+    const unsigned flags =
+        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_DUAL_STACK | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
+    // Each connection's memory: room for the largest allowed header block and its answer's headers.
+    // A larger block is refused by the library itself (431). Twice the block keeps an idle stream
+    // near 18 KiB; four times cost 26 KiB (bench_live).
+    const size_t memoryLimit = static_cast<size_t>(m_limits.maxHeaderBytes) * 2;
+    m_daemon = MHD_start_daemon(
+        flags, port, &LiveServerCallbacks::admit, this, &LiveServerCallbacks::answer, this,
+        MHD_OPTION_EXTERNAL_LOGGER, &LiveServerCallbacks::log, nullptr, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+        memoryLimit, MHD_OPTION_CONNECTION_LIMIT, m_limits.maxConnections + 1,
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, m_limits.maxConnectionsPerAddress, MHD_OPTION_CONNECTION_TIMEOUT,
+        m_limits.idleTimeoutSeconds, MHD_OPTION_NOTIFY_COMPLETED, &LiveServerCallbacks::requestDone, this,
+        MHD_OPTION_NOTIFY_CONNECTION, &LiveServerCallbacks::connectionChanged, this,
+        MHD_OPTION_UNESCAPE_CALLBACK, &LiveServerCallbacks::keepEscapes, nullptr, MHD_OPTION_END);
+    if (!m_daemon) {
+        if (error) {
+            std::string reason;
+            {
+                const std::lock_guard lock(startLog().mutex);
+                reason = startLog().text;
+            }
+            const QString detail = reason.find("in use") != std::string::npos
+                                       ? QStringLiteral("er ist schon belegt.")
+                                       : QStringLiteral("%1").arg(QString::fromStdString(reason).trimmed());
+            *error = QStringLiteral("Die Live-Seite kann Port %1 nicht öffnen: %2").arg(port).arg(detail);
+        }
+        return false;
+    }
+    m_stopping = false;
+    m_watcher = std::thread([this] { watchLoop(); });
+    m_listener = m_publication.addListener([this] { wake(); });
+    return true;
+}
+
+void LiveServer::stop()
+{
+    if (!m_daemon)
+        return;
+    m_publication.removeListener(m_listener);
+    std::vector<MHD_Connection*> sleeping;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        for (Stream* stream : m_streams) {
+            if (stream->suspended) {
+                stream->suspended = false;
+                sleeping.push_back(stream->connection);
+            }
+        }
+    }
+    wake();
+    m_watcher.join();
+    // Sleeping streams wake to end; the library closes the rest.
+    for (MHD_Connection* connection : sleeping)
+        MHD_resume_connection(connection);
+    MHD_stop_daemon(m_daemon);
+    m_daemon = nullptr;
+    const std::lock_guard lock(m_mutex);
+    for (Watch* watch : m_watches)
+        delete watch;
+    m_watches.clear();
+}
+
+bool LiveServer::isRunning() const
+{
+    return m_daemon != nullptr;
+}
+
+quint16 LiveServer::port() const
+{
+    if (!m_daemon)
+        return 0;
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(m_daemon, MHD_DAEMON_INFO_BIND_PORT);
+    return info ? info->port : 0;
+}
+
+void LiveServer::wake()
+{
+    {
+        const std::lock_guard lock(m_wakeMutex);
+        m_woken = true;
+    }
+    m_wakeUp.notify_one();
+}
+
+void LiveServer::watchLoop()
+{
+    const auto keepAlive = std::chrono::milliseconds(m_limits.keepAliveMilliseconds);
+    for (;;) {
+        {
+            std::unique_lock wakeLock(m_wakeMutex);
+            m_wakeUp.wait_for(wakeLock, std::chrono::milliseconds(200), [this] { return m_woken; });
+            m_woken = false;
+        }
+        const auto now = Clock::now();
+        const std::shared_ptr<const LiveSnapshot> snapshot = m_publication.current();
+        std::vector<MHD_Connection*> due;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_stopping)
+                return;
+            for (Stream* stream : m_streams) {
+                const bool fresh = snapshot && (!stream->sentAny || stream->serial != snapshot->serial);
+                if (stream->suspended && (fresh || now - stream->lastSent >= keepAlive)) {
+                    stream->suspended = false;
+                    due.push_back(stream->connection);
+                }
+            }
+            // A request still arriving past its deadline: its socket is shut, the library closes it.
+            for (Watch* watch : m_watches) {
+                if (watch->deadline <= now) {
+                    ::shutdown(watch->socket, SHUT_RDWR);
+                    watch->deadline = Clock::time_point::max();
+                }
+            }
+        }
+        for (MHD_Connection* connection : due)
+            MHD_resume_connection(connection);
+    }
+}
+
+MHD_Result LiveServerCallbacks::countHeader(void* cls, MHD_ValueKind kind, const char* key, const char* value)
+{
+    auto* total = static_cast<qsizetype*>(cls);
+    const qsizetype separator = kind == MHD_HEADER_KIND ? 4 : 2; // ": " and CRLF, or "=" and "&"
+    *total += static_cast<qsizetype>(std::strlen(key)) +
+              (value ? static_cast<qsizetype>(std::strlen(value)) : 0) + separator;
+    return MHD_YES;
+}
+
+MHD_Result LiveServerCallbacks::answer(void* cls, MHD_Connection* connection, const char* url,
+                                       const char* method, const char* version, const char*,
+                                       size_t* uploadSize, void** requestState)
+{
+    if (*requestState) {
+        *uploadSize = 0; // a body is never read
+        return MHD_YES;
+    }
+    static int answered = 0;
+    *requestState = &answered;
+    auto* server = static_cast<LiveServer*>(cls);
+    if (const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        info && info->socket_context) {
+        const std::lock_guard lock(server->m_mutex);
+        static_cast<LiveServer::Watch*>(info->socket_context)->deadline =
+            LiveServer::Clock::time_point::max();
+    }
+    qsizetype headerBytes =
+        static_cast<qsizetype>(std::strlen(method) + std::strlen(url) + std::strlen(version) + 4);
+    MHD_get_connection_values(connection, MHD_HEADER_KIND, &LiveServerCallbacks::countHeader, &headerBytes);
+    MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &LiveServerCallbacks::countHeader,
+                              &headerBytes);
+    return static_cast<MHD_Result>(
+        server->answerRequest(connection, QByteArray(url), QByteArray(method), headerBytes));
+}
+
+int LiveServer::answerRequest(MHD_Connection* connection, const QByteArray& path, const QByteArray& method,
+                              qsizetype headerBytes)
+{
+    if (headerBytes > static_cast<qsizetype>(m_limits.maxHeaderBytes))
+        return queueText(connection, MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE, "Anfrage zu groß.\n");
+    const bool head = method == "HEAD";
+    if (method != "GET" && !head)
+        return queueText(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "Nur GET und HEAD.\n",
+                         MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
+
+    if (const auto route = m_routes.constFind(path); route != m_routes.constEnd()) {
+        MHD_Response* response = MHD_create_response_from_buffer(static_cast<size_t>(route->body.size()),
+                                                                 const_cast<char*>(route->body.constData()),
+                                                                 MHD_RESPMEM_PERSISTENT);
+        return queue(connection, MHD_HTTP_OK, response, route->contentType.constData());
+    }
+    const bool page = path == "/";
+    const bool json = path == "/ergebnisse.json";
+    const bool events = path == "/ereignisse";
+    if (!page && !json && !events)
+        return queueText(connection, MHD_HTTP_NOT_FOUND, "Nicht gefunden.\n");
+
+    if (events && head) {
+        // Not the streamed response: the library would send its chunked ending after the headers.
+        MHD_Response* response = MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
+        return queue(connection, MHD_HTTP_OK, response, "text/event-stream");
+    }
+    if (events) {
+        auto* stream = new Stream;
+        stream->server = this;
+        stream->connection = connection;
+        MHD_Response* response =
+            MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, 4096, &LiveServerCallbacks::streamRead,
+                                              stream, &LiveServerCallbacks::streamFreed);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_streams.insert(stream);
+        }
+        return queue(connection, MHD_HTTP_OK, response, "text/event-stream");
+    }
+    const std::shared_ptr<const LiveSnapshot> snapshot = m_publication.current();
+    if (!snapshot)
+        return queueText(connection, MHD_HTTP_SERVICE_UNAVAILABLE, "Noch keine Ergebnisse.\n",
+                         MHD_HTTP_HEADER_RETRY_AFTER, "5");
+    if (page)
+        return queueSnapshotPart(connection, snapshot, snapshot->page, "text/html; charset=utf-8");
+    return queueSnapshotPart(connection, snapshot, snapshot->json, "application/json; charset=utf-8");
+}
+
+void LiveServerCallbacks::requestDone(void* cls, MHD_Connection* connection, void**,
+                                      MHD_RequestTerminationCode)
+{
+    auto* server = static_cast<LiveServer*>(cls);
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    if (!info || !info->socket_context)
+        return;
+    // The next request on this connection must arrive in time too.
+    const std::lock_guard lock(server->m_mutex);
+    static_cast<LiveServer::Watch*>(info->socket_context)->deadline =
+        LiveServer::Clock::now() + std::chrono::seconds(server->m_limits.requestTimeoutSeconds);
+}
+
+void LiveServerCallbacks::connectionChanged(void* cls, MHD_Connection* connection, void** socketState,
+                                            MHD_ConnectionNotificationCode change)
+{
+    auto* server = static_cast<LiveServer*>(cls);
+    const std::lock_guard lock(server->m_mutex);
+    if (change == MHD_CONNECTION_NOTIFY_STARTED) {
+        const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        auto* watch = new LiveServer::Watch;
+        watch->socket = info ? info->connect_fd : -1;
+        watch->deadline =
+            LiveServer::Clock::now() + std::chrono::seconds(server->m_limits.requestTimeoutSeconds);
+        server->m_watches.insert(watch);
+        *socketState = watch;
+    } else if (auto* watch = static_cast<LiveServer::Watch*>(*socketState)) {
+        server->m_watches.erase(watch);
+        delete watch;
+        *socketState = nullptr;
+    }
+}
+
+ssize_t LiveServerCallbacks::streamRead(void* cls, uint64_t, char* buffer, size_t size)
+{
+    auto* stream = static_cast<LiveServer::Stream*>(cls);
+    LiveServer* server = stream->server;
+    const std::lock_guard lock(server->m_mutex);
+    if (server->m_stopping)
+        return MHD_CONTENT_READER_END_OF_STREAM;
+    if (stream->offset >= stream->pending.size()) {
+        const std::shared_ptr<const LiveSnapshot> snapshot = server->m_publication.current();
+        const auto now = LiveServer::Clock::now();
+        if (snapshot && (!stream->sentAny || stream->serial != snapshot->serial)) {
+            stream->pending = snapshot->event;
+            stream->serial = snapshot->serial;
+            stream->sentAny = true;
+        } else if (now - stream->lastSent >=
+                   std::chrono::milliseconds(server->m_limits.keepAliveMilliseconds)) {
+            stream->pending = keepAliveFrame;
+        } else {
+            stream->pending.clear();
+        }
+        stream->offset = 0;
+        if (stream->pending.isEmpty()) {
+            // Nothing to send: sleep until the watcher wakes this stream.
+            stream->suspended = true;
+            MHD_suspend_connection(stream->connection);
+            return 0;
+        }
+        stream->lastSent = now;
+    }
+    const size_t count = std::min(size, static_cast<size_t>(stream->pending.size() - stream->offset));
+    std::memcpy(buffer, stream->pending.constData() + stream->offset, count);
+    stream->offset += static_cast<qsizetype>(count);
+    return static_cast<ssize_t>(count);
+}
+
+void LiveServerCallbacks::streamFreed(void* cls)
+{
+    auto* stream = static_cast<LiveServer::Stream*>(cls);
+    {
+        const std::lock_guard lock(stream->server->m_mutex);
+        stream->server->m_streams.erase(stream);
+    }
+    delete stream;
+}
+
+void LiveServerCallbacks::snapshotFreed(void* cls)
+{
+    delete static_cast<std::shared_ptr<const LiveSnapshot>*>(cls);
+}
+
+MHD_Result LiveServerCallbacks::admit(void* cls, const sockaddr*, socklen_t)
+{
+    // A connection beyond the total limit is closed at once, without an answer. (At its own limit the
+    // library would stop accepting and leave newcomers waiting in the kernel's queue instead.)
+    auto* server = static_cast<LiveServer*>(cls);
+    const std::lock_guard lock(server->m_mutex);
+    return server->m_watches.size() < server->m_limits.maxConnections ? MHD_YES : MHD_NO;
+}
+
+size_t LiveServerCallbacks::keepEscapes(void*, MHD_Connection*, char* text)
+{
+    // Paths are compared as sent: an escaped one never matches the fixed table.
+    return std::strlen(text);
+}
+
+void LiveServerCallbacks::log(void*, const char* format, va_list arguments)
+{
+    char line[512];
+    std::vsnprintf(line, sizeof line, format, arguments);
+    const std::lock_guard lock(startLog().mutex);
+    startLog().text += line;
+    if (startLog().text.size() > 4096)
+        startLog().text.erase(0, startLog().text.size() - 4096);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+// What one client and all clients together may take of the live server.
+struct LiveServerLimits
+{
+    unsigned idleTimeoutSeconds = 30;    // a connection without traffic is closed
+    unsigned requestTimeoutSeconds = 30; // a request not complete by then is closed
+    unsigned keepAliveMilliseconds = 15000;
+    unsigned maxConnections = 1000;
+    unsigned maxConnectionsPerAddress = 20;
+    unsigned maxHeaderBytes = 8192; // request line plus headers
+};

@@ -1,0 +1,462 @@
+// The live server over raw sockets: routes, limits, bad requests, the event stream.
+#include "live/liveserver.h"
+
+#include <QTest>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const QByteArray script = QByteArrayLiteral("console.log('live');");
+const QByteArray style = QByteArrayLiteral("body { color: black; }");
+
+LiveServer::Routes staticRoutes()
+{
+    return {{"/live.js", {script, "text/javascript; charset=utf-8"}},
+            {"/live.css", {style, "text/css; charset=utf-8"}}};
+}
+
+std::shared_ptr<const LiveSnapshot> snapshot(quint64 serial)
+{
+    auto made = std::make_shared<LiveSnapshot>();
+    made->page = "<html>Stand " + QByteArray::number(serial) + "</html>";
+    made->json = "{\"stand\":" + QByteArray::number(serial) + "}";
+    made->event = "data: stand " + QByteArray::number(serial) + "\n\n";
+    made->serial = serial;
+    return made;
+}
+
+// A connected IPv4 or IPv6 socket, from the given loopback address if one is named; -1 on failure.
+int connectTo(quint16 port, const char* from = nullptr, bool ipv6 = false)
+{
+    const int socket = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
+    if (socket < 0)
+        return -1;
+    int result = -1;
+    if (ipv6) {
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        address.sin6_port = htons(port);
+        address.sin6_addr = in6addr_loopback;
+        result = ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    } else {
+        if (from) {
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            inet_pton(AF_INET, from, &local.sin_addr);
+            if (::bind(socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+                ::close(socket);
+                return -1;
+            }
+        }
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        result = ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    if (result != 0) {
+        ::close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+bool sendAll(int socket, const QByteArray& bytes)
+{
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t count =
+            ::send(socket, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL);
+        if (count <= 0)
+            return false;
+        sent += count;
+    }
+    return true;
+}
+
+// Reads until the peer closes, `until` appears, or the wait runs out; `closed` tells which.
+QByteArray readFrom(int socket, int waitMs, bool* closed = nullptr, const QByteArray& until = {})
+{
+    QByteArray received;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    if (closed)
+        *closed = false;
+    while (std::chrono::steady_clock::now() < end) {
+        if (!until.isEmpty() && received.contains(until))
+            break;
+        pollfd entry{socket, POLLIN, 0};
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                .count();
+        if (::poll(&entry, 1, static_cast<int>(std::max<long long>(left, 0))) <= 0)
+            continue;
+        char buffer[16384];
+        const ssize_t count = ::recv(socket, buffer, sizeof buffer, 0);
+        if (count <= 0) {
+            if (closed)
+                *closed = true;
+            break;
+        }
+        received.append(buffer, count);
+    }
+    return received;
+}
+
+// One request on a connection of its own; the answer as far as it came.
+QByteArray exchange(quint16 port, const QByteArray& request, int waitMs = 5000)
+{
+    const int socket = connectTo(port);
+    if (socket < 0)
+        return {};
+    sendAll(socket, request);
+    const QByteArray answer = readFrom(socket, waitMs);
+    ::close(socket);
+    return answer;
+}
+
+QByteArray get(quint16 port, const QByteArray& path, const QByteArray& method = "GET")
+{
+    return exchange(port, method + ' ' + path + " HTTP/1.1\r\nHost: zeit\r\nConnection: close\r\n\r\n");
+}
+
+int statusOf(const QByteArray& answer)
+{
+    if (!answer.startsWith("HTTP/1."))
+        return 0;
+    return answer.mid(9, 3).toInt();
+}
+
+QByteArray headerOf(const QByteArray& answer, const QByteArray& name)
+{
+    const QByteArray head = answer.left(answer.indexOf("\r\n\r\n"));
+    for (const QByteArray& line : head.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+
+QByteArray bodyOf(const QByteArray& answer)
+{
+    const qsizetype end = answer.indexOf("\r\n\r\n");
+    return end < 0 ? QByteArray() : answer.mid(end + 4);
+}
+
+} // namespace
+
+class TestLiveServer : public QObject
+{
+    Q_OBJECT
+
+private:
+    // The server still answers a plain request after whatever came before.
+    void expectServing(quint16 port)
+    {
+        const QByteArray answer = get(port, "/");
+        QCOMPARE(statusOf(answer), 200);
+        QCOMPARE(bodyOf(answer), m_publication.current()->page);
+    }
+
+    LivePublication m_publication;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Thousands of sockets at once, both ends in this process.
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+
+    void init() { m_publication.publish(snapshot(1)); }
+
+    void answers_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+
+        const QByteArray html = "text/html; charset=utf-8";
+        const QByteArray json = "application/json; charset=utf-8";
+        const auto current = snapshot(1);
+        const QByteArray longQuery = "?q=" + QByteArray(3000, 'x');
+        QTest::newRow("page") << QByteArray("GET") << QByteArray("/") << 200 << html << current->page;
+        QTest::newRow("page, query ignored")
+            << QByteArray("GET") << QByteArray("/?x=1") << 200 << html << current->page;
+        QTest::newRow("page, long query")
+            << QByteArray("GET") << "/" + longQuery << 200 << html << current->page;
+        QTest::newRow("json") << QByteArray("GET") << QByteArray("/ergebnisse.json") << 200 << json
+                              << current->json;
+        QTest::newRow("script") << QByteArray("GET") << QByteArray("/live.js") << 200
+                                << QByteArray("text/javascript; charset=utf-8") << script;
+        QTest::newRow("style") << QByteArray("GET") << QByteArray("/live.css?v=2") << 200
+                               << QByteArray("text/css; charset=utf-8") << style;
+        QTest::newRow("head page") << QByteArray("HEAD") << QByteArray("/") << 200 << html << QByteArray();
+        QTest::newRow("head json") << QByteArray("HEAD") << QByteArray("/ergebnisse.json") << 200 << json
+                                   << QByteArray();
+        for (const char* method : {"POST", "PUT", "DELETE", "OPTIONS", "PATCH"})
+            QTest::newRow(method) << QByteArray(method) << QByteArray("/") << 405 << QByteArray()
+                                  << QByteArray();
+        for (const char* path : {"/../etc/passwd", "/live.js/..", "/%00", "/%2e%2e/%2e%2e/etc/passwd",
+                                 "/ergebnisse.json%00", "/index.html", "/etc/passwd", "/LIVE.JS", "//"})
+            QTest::newRow(path) << QByteArray("GET") << QByteArray(path) << 404 << QByteArray()
+                                << QByteArray();
+        QTest::newRow("unknown, long query")
+            << QByteArray("GET") << "/nichts" + longQuery << 404 << QByteArray() << QByteArray();
+    }
+
+    void answers()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+
+        LiveServer server(m_publication, staticRoutes());
+        QString error;
+        QVERIFY2(server.start(0, &error), qPrintable(error));
+        const QByteArray answer = get(server.port(), path, method);
+        QCOMPARE(statusOf(answer), status);
+        QCOMPARE(headerOf(answer, "Content-Security-Policy"), QByteArray("default-src 'self'"));
+        QCOMPARE(headerOf(answer, "X-Content-Type-Options"), QByteArray("nosniff"));
+        QCOMPARE(headerOf(answer, "Cache-Control"), QByteArray("no-store"));
+        if (status == 405)
+            QCOMPARE(headerOf(answer, "Allow"), QByteArray("GET, HEAD"));
+        if (status == 200) {
+            QCOMPARE(headerOf(answer, "Content-Type"), contentType);
+            QCOMPARE(bodyOf(answer), body);
+        }
+        if (method == "HEAD") {
+            QVERIFY(bodyOf(answer).isEmpty());
+            QCOMPARE(headerOf(answer, "Content-Length"),
+                     headerOf(get(server.port(), path), "Content-Length"));
+        }
+        expectServing(server.port());
+    }
+
+    void oversizedHeaderBlock_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("just over 8 KiB") << 8300;
+        QTest::newRow("far over, the library's own refusal") << 64 * 1024;
+    }
+
+    void oversizedHeaderBlock()
+    {
+        QFETCH(int, bytes);
+        LiveServer server(m_publication, staticRoutes());
+        QString error;
+        QVERIFY2(server.start(0, &error), qPrintable(error));
+        const QByteArray request = "GET / HTTP/1.1\r\nHost: zeit\r\nX-Fill: " + QByteArray(bytes, 'a') +
+                                   "\r\nConnection: close\r\n\r\n";
+        QCOMPARE(statusOf(exchange(server.port(), request)), 431);
+        expectServing(server.port());
+    }
+
+    void malformedRequests_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<int>("status");
+        QTest::newRow("no version") << QByteArray("GET /\r\n\r\n") << 400;
+        QTest::newRow("garbage") << QByteArray("\x01\x02\x03 \x04\r\n\r\n") << 400;
+        QTest::newRow("no path, closed without an answer") << QByteArray("GET\r\n\r\n") << 0;
+        QTest::newRow("HTTP/1.1 without Host, let through") << QByteArray("GET / HTTP/1.1\r\n\r\n") << 200;
+        QTest::newRow("unknown version") << QByteArray("GET / HTTP/2.7\r\nHost: zeit\r\n\r\n") << 505;
+    }
+
+    void malformedRequests()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(int, status);
+        LiveServer server(m_publication, staticRoutes());
+        QString error;
+        QVERIFY2(server.start(0, &error), qPrintable(error));
+        QCOMPARE(statusOf(exchange(server.port(), request, 3000)), status);
+        expectServing(server.port());
+    }
+
+    void slowAndIdleClientsAreClosed()
+    {
+        LiveServerLimits limits;
+        limits.idleTimeoutSeconds = 2;
+        limits.requestTimeoutSeconds = 2;
+        LiveServer server(m_publication, staticRoutes(), limits);
+        QString error;
+        QVERIFY2(server.start(0, &error), qPrintable(error));
+
+        const int idle = connectTo(server.port());
+        const int slow = connectTo(server.port());
+        QVERIFY(idle >= 0 && slow >= 0);
+        // One byte every 300 ms, never idle long enough for the idle timeout: 30 s for the whole request.
+        const QByteArray request =
+            "GET / HTTP/1.1\r\nHost: zeit\r\nX-Fill: " + QByteArray(60, 'a') + "\r\n\r\n";
+        bool slowClosed = false;
+        qsizetype sent = 0;
+        QByteArray slowAnswer;
+        while (sent < request.size() && !slowClosed) {
+            if (sendAll(slow, request.mid(sent, 1)))
+                ++sent;
+            else
+                slowClosed = true;
+            slowAnswer += readFrom(slow, 300, &slowClosed);
+        }
+        // Closed part-way, unanswered: not after the whole request came and was answered.
+        QVERIFY2(sent < request.size(), "the slow request was let finish");
+        QCOMPARE(slowAnswer, QByteArray());
+        QVERIFY2(slowClosed, "a request that never finishes arriving stays open");
+        bool idleClosed = false;
+        QCOMPARE(readFrom(idle, 10000, &idleClosed), QByteArray());
+        QVERIFY(idleClosed);
+        ::close(idle);
+        ::close(slow);
+        expectServing(server.port());
+    }
+
+    void connectionLimits_data()
+    {
+        QTest::addColumn<int>("addresses");
+        QTest::addColumn<int>("perAddress");
+        QTest::addColumn<int>("admitted");
+        // 2,000 connections, 20 from each of 100 loopback addresses: more than the server takes in all.
+        QTest::newRow("in all") << 100 << 20 << 1000;
+        QTest::newRow("from one address") << 1 << 30 << 20;
+    }
+
+    void connectionLimits()
+    {
+        QFETCH(int, addresses);
+        QFETCH(int, perAddress);
+        QFETCH(int, admitted);
+        LiveServer server(m_publication, staticRoutes());
+        QString error;
+        QVERIFY2(server.start(0, &error), qPrintable(error));
+
+        std::vector<int> sockets;
+        for (int address = 0; address < addresses; ++address) {
+            const QByteArray from = "127.0.1." + QByteArray::number(address + 1);
+            for (int i = 0; i < perAddress; ++i) {
+                const int socket = connectTo(server.port(), from.constData());
+                QVERIFY(socket >= 0);
+                sockets.push_back(socket);
+            }
+        }
+        // Those beyond the limit are closed at once, without an answer, before they send anything.
+        std::vector<pollfd> polled;
+        for (int socket : sockets)
+            polled.push_back({socket, POLLIN, 0});
+        const auto closedCount = [&] {
+            ::poll(polled.data(), polled.size(), 0);
+            return static_cast<int>(std::count_if(polled.begin(), polled.end(), [](const pollfd& entry) {
+                char byte = 0;
+                return entry.revents != 0 && ::recv(entry.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+            }));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(closedCount(), static_cast<int>(sockets.size()) - admitted, 10000);
+        // The admitted ones are answered.
+        int served = 0;
+        for (const pollfd& entry : polled) {
+            if (entry.revents == 0 && sendAll(entry.fd, "GET / HTTP/1.1\r\nHost: zeit\r\n\r\n"))
+                served += statusOf(readFrom(entry.fd, 3000, nullptr, "</html>")) == 200;
+        }
+        QCOMPARE(served, admitted);
+        for (int socket : sockets)
+            ::close(socket);
+        expectServing(server.port());
+    }
+
+    void eventStream()
+    {
+        LiveServerLimits limits;
+        limits.keepAliveMilliseconds = 500;
+        LiveServer server(m_publication, staticRoutes(), limits);
+        QString error;
+        QVERIFY2(server.start(0, &error), qPrintable(error));
+        const int client = connectTo(server.port());
+        QVERIFY(client >= 0);
+        QVERIFY(
+            sendAll(client, "GET /ereignisse HTTP/1.1\r\nHost: zeit\r\nAccept: text/event-stream\r\n\r\n"));
+        QByteArray received = readFrom(client, 5000, nullptr, snapshot(1)->event);
+        QCOMPARE(statusOf(received), 200);
+        QCOMPARE(headerOf(received, "Content-Type"), QByteArray("text/event-stream"));
+        QCOMPARE(headerOf(received, "Content-Security-Policy"), QByteArray("default-src 'self'"));
+        QVERIFY2(received.contains(snapshot(1)->event), received.constData());
+
+        // A snapshot published after the client connected reaches it, then the keep-alives follow.
+        m_publication.publish(snapshot(2));
+        received = readFrom(client, 5000, nullptr, snapshot(2)->event);
+        QVERIFY2(received.contains(snapshot(2)->event), received.constData());
+        received = readFrom(client, 5000, nullptr, ": keep-alive\n\n");
+        QVERIFY2(received.contains(": keep-alive\n\n"), received.constData());
+        m_publication.publish(snapshot(3));
+        received = readFrom(client, 5000, nullptr, snapshot(3)->event);
+        QVERIFY2(received.contains(snapshot(3)->event), received.constData());
+        ::close(client);
+        // HEAD gets the stream's headers and an end, not an open stream.
+        const QByteArray head = get(server.port(), "/ereignisse", "HEAD");
+        QCOMPARE(statusOf(head), 200);
+        QCOMPARE(headerOf(head, "Content-Type"), QByteArray("text/event-stream"));
+        QCOMPARE(bodyOf(head), QByteArray());
+        expectServing(server.port());
+    }
+
+    void stopEndsOpenStreams()
+    {
+        LiveServer server(m_publication, staticRoutes());
+        QString error;
+        QVERIFY2(server.start(0, &error), qPrintable(error));
+        const int client = connectTo(server.port());
+        QVERIFY(sendAll(client, "GET /ereignisse HTTP/1.1\r\nHost: zeit\r\n\r\n"));
+        QVERIFY(readFrom(client, 5000, nullptr, snapshot(1)->event).contains(snapshot(1)->event));
+        server.stop();
+        QVERIFY(!server.isRunning());
+        bool closed = false;
+        readFrom(client, 5000, &closed);
+        QVERIFY(closed);
+        ::close(client);
+    }
+
+    void ipv6()
+    {
+        LiveServer server(m_publication, staticRoutes());
+        QString error;
+        QVERIFY2(server.start(0, &error), qPrintable(error));
+        const int socket = connectTo(server.port(), nullptr, true);
+        QVERIFY(socket >= 0);
+        QVERIFY(sendAll(socket, "GET /ergebnisse.json HTTP/1.1\r\nHost: zeit\r\nConnection: close\r\n\r\n"));
+        const QByteArray answer = readFrom(socket, 5000);
+        ::close(socket);
+        QCOMPARE(statusOf(answer), 200);
+        QCOMPARE(bodyOf(answer), snapshot(1)->json);
+    }
+
+    void takenPort()
+    {
+        LiveServer first(m_publication, staticRoutes());
+        QString error;
+        QVERIFY2(first.start(0, &error), qPrintable(error));
+        LiveServer second(m_publication, staticRoutes());
+        QVERIFY(!second.start(first.port(), &error));
+        QVERIFY(!second.isRunning());
+        QCOMPARE(error, QStringLiteral("Die Live-Seite kann Port %1 nicht öffnen: er ist schon belegt.")
+                            .arg(first.port()));
+        expectServing(first.port());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLiveServer)
+#include "tst_liveserver.moc"
