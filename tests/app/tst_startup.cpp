@@ -559,9 +559,14 @@ private Q_SLOTS:
         QVERIFY(requestClose());
         QVERIFY(readFile(files().BackupFilePath()).contains("\tVroni\t"));
         QSettings stored(files().settingsFile, QSettings::IniFormat);
-        QCOMPARE(stored.allKeys().size(), 13);
+        QCOMPARE(stored.childKeys().size(), 13);
         QCOMPARE(stored.value(u"Lauf"_s).toInt(), 2);
         QCOMPARE(stored.value(u"Width"_s).toInt(), 724);
+        // The live page's group beside them: off, on its default port.
+        stored.beginGroup(u"Live"_s);
+        QCOMPARE(stored.childKeys(), (QStringList{u"Ein"_s, u"Port"_s}));
+        QCOMPARE(stored.value(u"Ein"_s).toInt(), 0);
+        QCOMPARE(stored.value(u"Port"_s).toInt(), 8080);
     }
 
     void restartShowsTheSameProtocolAndSettings()
