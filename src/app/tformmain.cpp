@@ -3,6 +3,7 @@
 #include "audiencefeed.h"
 #include "display/audiencedisplays.h"
 #include "headerstrip.h"
+#include "livefeed.h"
 #include "protocol/protocolgrid.h"
 #include "protocolfilecommands.h"
 #include "protocolstrip.h"
@@ -69,6 +70,9 @@ TFormMain::TFormMain(const ProgramEnvironment& environment, QWidget* parent)
     connectStartList();
     connectBarriers();
     connectSession();
+    m_live = new LiveFeed(
+        m_session, [this] { return m_timing->eZeile->text(); }, this);
+    connect(m_live, &LiveFeed::failed, this, [this](const QString& text) { m_dialogs->showError(text); });
     FormCreate();
     offerResume();
     m_cfg = new TCfgDialog(m_session.barrierPorts().AvailablePorts(), environment.ports, this);
@@ -105,6 +109,7 @@ void TFormMain::RefreshDisplays()
     // The runner as typed so far is the one the audience sees.
     m_session.setRunner(currentEntry());
     m_feed->refresh();
+    m_live->publish();
 }
 
 void TFormMain::FormCreate()
@@ -115,6 +120,7 @@ void TFormMain::FormCreate()
     m_settings = m_settingsStore.read();
     applySettings();
     m_session.begin(m_settings);
+    m_live->apply(m_settings.liveOn, m_settings.livePort);
     m_timing->bTimer->setVisible(m_session.clock().countdownLength() > 0);
     updateCommandStates();
     m_grid->selectRow(0);

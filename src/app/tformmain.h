@@ -14,6 +14,7 @@
 
 class AudienceDisplays;
 class AudienceFeed;
+class LiveFeed;
 class ExportCommands;
 class HeaderStrip;
 class ProtocolFileCommands;
@@ -66,6 +67,7 @@ public:
     // Leaving the title, the name or the start number shows them to the audience.
     void eZeileExit() { RefreshDisplays(); }
     AudienceDisplays& displays();
+    LiveFeed& live() { return *m_live; }
     void FormResize();
     void TimerDateTimer();
     void bHelpClick();
@@ -132,6 +134,7 @@ private:
     TCfgDialog* m_cfg = nullptr;
     StartListCommands* m_startList = nullptr;
     std::unique_ptr<AudienceFeed> m_feed;
+    LiveFeed* m_live = nullptr;
     QTimer m_timerDate;
     bool m_shutDown = false;
 };

@@ -1,6 +1,7 @@
 // The main window's side of the settings dialog: filling it with the settings in force and applying
 // the choices after "OK", in a fixed order.
 #include "display/audiencedisplays.h"
+#include "livefeed.h"
 #include "protocolfilecommands.h"
 #include "tcfgdialog.h"
 #include "tformmain.h"
@@ -36,6 +37,7 @@ void TFormMain::ApplySettings()
     m_settings.monitor = chosen.displayMonitor;
     m_settings.liveOn = chosen.liveOn;
     m_settings.livePort = chosen.livePort;
+    m_live->apply(m_settings.liveOn, m_settings.livePort);
     m_session.applySettings(chosen, m_cfg->portChoiceChanged());
     displays().PlaceDisplays();
     // Asked also while the protocol's own "Neu" is disabled.

@@ -1,0 +1,72 @@
+#include "livefeed.h"
+
+#include "live/livepagefiles.h"
+#include "live/liveresults.h"
+#include "live/liveserver.h"
+#include "race/racesession.h"
+
+#include <QDateTime>
+
+namespace {
+
+LiveServer::Routes pageFiles()
+{
+    LiveServer::Routes routes;
+    for (const LivePageFile& file : LivePageFile::all())
+        routes.insert(file.path, {file.bytes, file.contentType});
+    return routes;
+}
+
+} // namespace
+
+LiveFeed::LiveFeed(RaceSession& session, std::function<QString()> titleLine, QObject* parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_titleLine(std::move(titleLine))
+{
+    connect(&session, &RaceSession::clockChanged, this, &LiveFeed::publish);
+    connect(&session, &RaceSession::rowRecorded, this, &LiveFeed::publish);
+    connect(&session, &RaceSession::protocolChanged, this, &LiveFeed::publish);
+    connect(&session, &RaceSession::runnerChanged, this, &LiveFeed::publish);
+}
+
+LiveFeed::~LiveFeed() = default;
+
+void LiveFeed::apply(bool on, int port)
+{
+    if (m_server && (!on || m_server->port() != port))
+        m_server.reset();
+    if (!on || m_server)
+        return;
+    auto server = std::make_unique<LiveServer>(m_publication, pageFiles());
+    QString error;
+    if (!server->start(static_cast<quint16>(port), &error)) {
+        if (m_refusedPort != port)
+            Q_EMIT failed(error);
+        m_refusedPort = port;
+        return;
+    }
+    m_refusedPort = -1;
+    m_server = std::move(server);
+    publish();
+}
+
+bool LiveFeed::isServing() const
+{
+    return m_server && m_server->isRunning();
+}
+
+quint16 LiveFeed::port() const
+{
+    return m_server ? m_server->port() : 0;
+}
+
+void LiveFeed::publish()
+{
+    // Off, nothing is made.
+    if (!m_server)
+        return;
+    LiveResults results = LiveResults::of(m_session, m_titleLine(), QDateTime::currentMSecsSinceEpoch());
+    m_publication.publish(std::make_shared<const LiveSnapshot>(LiveSnapshot{
+        std::move(results.page), std::move(results.json), std::move(results.event), ++m_serial}));
+}

@@ -1,0 +1,106 @@
+// The live page as the program serves it: off at a fresh start, on from the settings, following the race.
+#include "app/livefeed.h"
+#include "formdriver.h"
+#include "temporaryprogram.h"
+
+#include <QLocale>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A port nothing listens on just now.
+quint16 freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::Any, 0))
+        qFatal("no free port");
+    return probe.serverPort();
+}
+
+// The whole answer to a GET, as a phone's browser receives it.
+QByteArray get(quint16 port, const QByteArray& path)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return {};
+    socket.write("GET " + path + " HTTP/1.1\r\nHost: quendrel\r\nConnection: close\r\n\r\n");
+    QByteArray answer;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
+        answer += socket.readAll();
+    return answer + socket.readAll();
+}
+
+} // namespace
+
+class TestLivePage : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryProgram> m_program;
+    std::unique_ptr<FormDriver> m_driver;
+
+    FormDriver& start(const QByteArray& live)
+    {
+        m_program->writeSettings("Port1=0\nPort2=0\nAlg=0\nLeft=0\nTop=0\nWidth=724\nHeight=534\nSound=0\n"
+                                 "Monitor=0\nFilterInd=2\nZeile=Gaudirennen\nTimer=0\nLauf=1\n" +
+                                 live);
+        m_driver = std::make_unique<FormDriver>();
+        m_driver->start(m_program->files());
+        return *m_driver;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void init() { m_program = std::make_unique<TemporaryProgram>(); }
+    void cleanup()
+    {
+        m_driver.reset();
+        m_program.reset();
+    }
+
+    void offByDefault()
+    {
+        FormDriver& app = start({});
+        QVERIFY(!app.form->live().isServing());
+    }
+
+    // On from the settings file: the page and the data follow every run.
+    void followsTheRace()
+    {
+        const quint16 port = freePort();
+        FormDriver& app = start("[Live]\nEin=1\nPort=" + QByteArray::number(port) + "\n");
+        QVERIFY(app.form->live().isServing());
+        const QByteArray page = get(port, "/");
+        QVERIFY2(page.startsWith("HTTP/1.1 200"), page.left(200).constData());
+        QVERIFY(page.contains("<h1 id=\"titel\">Gaudirennen</h1>"));
+        app.timeRun(u"7"_s, u"Sepp <b>"_s, u"45"_s, 44500);
+        const QByteArray data = get(port, "/ergebnisse.json");
+        QVERIFY2(data.contains("\"Sepp <b>\""), data.right(300).constData());
+        QVERIFY(get(port, "/").contains("Sepp &lt;b&gt;"));
+        QVERIFY(app.dialogs.messages.isEmpty());
+    }
+
+    // A port another program holds is told once, with the port; timing goes on.
+    void takenPortIsToldOnce()
+    {
+        QTcpServer other;
+        QVERIFY(other.listen(QHostAddress::Any, 0));
+        FormDriver& app = start("[Live]\nEin=1\nPort=" + QByteArray::number(other.serverPort()) + "\n");
+        QVERIFY(!app.form->live().isServing());
+        QCOMPARE(app.dialogs.messages.size(), 1);
+        QVERIFY2(app.dialogs.messages[0].contains(QString::number(other.serverPort())),
+                 qPrintable(app.dialogs.messages[0]));
+        app.form->live().apply(true, other.serverPort());
+        QCOMPARE(app.dialogs.messages.size(), 1);
+        app.timeRun(u"7"_s, u"Sepp"_s, u"45"_s, 44500);
+        QCOMPARE(app.table().cell(0, ProtocolColumn::Laeufer), u"Sepp"_s);
+    }
+};
+
+QTEST_MAIN(TestLivePage)
+#include "tst_livepage.moc"
