@@ -1,0 +1,51 @@
+// Building the live page's snapshot (JSON, page and event) of a protocol of 10,000 rows after a run:
+// median and p99 of 50 builds.
+#include "live/liveresults.h"
+#include "manualticksource.h"
+#include "percentiles.h"
+#include "platform/fakelineports.h"
+#include "race/racesession.h"
+#include "settings/racesettings.h"
+#include "temporaryprogram.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QTextStream>
+#include <vector>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    constexpr int Rows = 10000;
+    const TemporaryProgram program;
+    ManualTickSource ticks(1000);
+    FakeLinePorts ports;
+    RaceSession session({ticks, ports, program.files(), program.path(QStringLiteral("boot_id"))});
+    RaceSettings settings;
+    settings.timer = 0;
+    session.begin(settings);
+    QList<ProtocolTable::Row> rows;
+    for (int row = 0; row < Rows; ++row)
+        rows.append({QString(), QString::number(row + 1), QStringLiteral("Läufer %1").arg(row),
+                     QStringLiteral("Ort"), QStringLiteral("45,00"),
+                     QStringLiteral("44,%1").arg(row % 100, 2, 10, QChar(u'0')), QString(), QString(),
+                     QString()});
+    session.protocol().table().setRows(rows);
+    session.protocol().RankProtocol();
+
+    std::vector<double> times;
+    qsizetype bytes = 0;
+    for (int build = 0; build < 50; ++build) {
+        QElapsedTimer timer;
+        timer.start();
+        const LiveResults results = LiveResults::of(session, QStringLiteral("Gaudirennen"), 0);
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        bytes = results.json.size() + results.page.size() + results.event.size();
+    }
+    const Percentiles figures = Percentiles::of(times);
+    QTextStream(stdout) << "live snapshot of " << Rows << " rows (" << bytes / 1024 << " KiB): p50 "
+                        << figures.p50 << " ms, p99 " << figures.p99 << " ms (goal: at most 30 ms)\n";
+    return 0;
+}
