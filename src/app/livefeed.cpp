@@ -56,11 +56,6 @@ bool LiveFeed::isServing() const
     return m_server && m_server->isRunning();
 }
 
-quint16 LiveFeed::port() const
-{
-    return m_server ? m_server->port() : 0;
-}
-
 void LiveFeed::publish()
 {
     // Off, nothing is made.

@@ -22,7 +22,6 @@ public:
     // Starts, moves or stops the server as the settings say. A port that can't be opened is told once.
     void apply(bool on, int port);
     bool isServing() const;
-    quint16 port() const;
     // The title line changed.
     void publish();
 
