@@ -162,6 +162,24 @@ private Q_SLOTS:
         QCOMPARE(cells[2].toString(), name);
         QCOMPARE(cells[1].toString(), u"9\"&"_s);
     }
+
+    // Whatever the operator pasted into a field comes back whole from the JSON, which stays one line,
+    // and from the page.
+    void everyTextSurvivesTheJson()
+    {
+        startRace(1);
+        const QString pasted = u"Tab\tZeile\r\nEnde \\ \"Zitat\" \u0001 Ümläut 🏔 \u2028"_s;
+        m_session->setRunner({u"1"_s, pasted, pasted, u"45,00"_s});
+        const LiveResults results = LiveResults::of(*m_session, pasted, 0);
+        QVERIFY(!results.json.contains('\n'));
+        QJsonParseError error;
+        const QJsonObject data = QJsonDocument::fromJson(results.json, &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(data.value(u"titel"_s).toString(), pasted);
+        QCOMPARE(data.value(u"laeufer"_s).toObject().value(u"name"_s).toString(), pasted);
+        QCOMPARE(data.value(u"laeufer"_s).toObject().value(u"ort"_s).toString(), pasted);
+        QVERIFY(QString::fromUtf8(results.page).contains(u"\\ &quot;Zitat&quot; \u0001 Ümläut 🏔 \u2028"_s));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLiveResults)
