@@ -1,7 +1,8 @@
 #include "livefeed.h"
 
 #include "live/livepagefiles.h"
-#include "live/liveresults.h"
+#include "live/livepagewriter.h"
+#include "live/liverace.h"
 #include "live/liveserver.h"
 #include "race/racesession.h"
 
@@ -34,8 +35,10 @@ LiveFeed::~LiveFeed() = default;
 
 void LiveFeed::apply(bool on, int port)
 {
-    if (m_server && (!on || m_server->port() != port))
+    if (m_server && (!on || m_server->port() != port)) {
         m_server.reset();
+        m_writer.reset();
+    }
     if (!on || m_server)
         return;
     auto server = std::make_unique<LiveServer>(m_publication, pageFiles());
@@ -48,6 +51,10 @@ void LiveFeed::apply(bool on, int port)
     }
     m_refusedPort = -1;
     m_server = std::move(server);
+    m_writer = std::make_unique<LivePageWriter>([this](LiveResults results) {
+        m_publication.publish(std::make_shared<const LiveSnapshot>(LiveSnapshot{
+            std::move(results.page), std::move(results.json), std::move(results.event), ++m_serial}));
+    });
     publish();
 }
 
@@ -58,10 +65,8 @@ bool LiveFeed::isServing() const
 
 void LiveFeed::publish()
 {
-    // Off, nothing is made.
+    // Off, nothing is taken.
     if (!m_server)
         return;
-    LiveResults results = LiveResults::of(m_session, m_titleLine(), QDateTime::currentMSecsSinceEpoch());
-    m_publication.publish(std::make_shared<const LiveSnapshot>(LiveSnapshot{
-        std::move(results.page), std::move(results.json), std::move(results.event), ++m_serial}));
+    m_writer->write(LiveRace::of(m_session, m_titleLine(), QDateTime::currentMSecsSinceEpoch()));
 }

@@ -6,11 +6,13 @@
 #include <functional>
 #include <memory>
 
+class LivePageWriter;
 class LiveServer;
 class RaceSession;
 
-// The live results page follows the race session: while it is on, every change of the race is
-// published as a new snapshot the web server hands out; the server runs on threads of its own.
+// The live results page follows the race session: while it is on, every change of the race is taken
+// at once and written as a new snapshot on the page writer's thread; the web server hands it out from
+// threads of its own.
 class LiveFeed : public QObject
 {
     Q_OBJECT
@@ -33,6 +35,7 @@ private:
     std::function<QString()> m_titleLine;
     LivePublication m_publication;
     std::unique_ptr<LiveServer> m_server;
-    quint64 m_serial = 0;
+    std::unique_ptr<LivePageWriter> m_writer; // only while serving
+    quint64 m_serial = 0;                     // counted on the writer's thread
     int m_refusedPort = -1;
 };

@@ -1,55 +1,33 @@
 #include "liveresults.h"
 
+#include "live/liverace.h"
 #include "live/webtext.h"
 #include "protocol/celltext.h"
 #include "protocol/racetime.h"
-#include "race/racesession.h"
-#include "storage/exportrows.h"
 
 #include <algorithm>
 
 namespace {
 
-// The race at one moment, as both the JSON and the page show it.
-struct ShownRace
+// A cell as every output of the program takes it: control characters blanked.
+QString cellText(const LiveRace& race, int row, int column)
 {
-    QString title;
-    qint64 now = 0;
-    const RaceClock& clock;
-    const RunnerEntry& runner;
-    QString best;
-    int runs = 1;
-    const ProtocolTable& table;
-    QList<int> columns;     // the protocol's visible columns
-    QList<int> shownRows;   // the table's rows with anything to show, in table order
+    return BlankControlCharacters(race.rows[row][column]);
+}
 
-    // A cell as every output of the program takes it: control characters blanked.
-    QString cell(int row, int column) const { return BlankControlCharacters(table.cell(row, column)); }
-    bool fallen(int row) const { return table.cell(row, ProtocolColumn::Zeit) == FallenText; }
-};
-
-QString clockStateName(ClockState state)
+bool isFallen(const LiveRace& race, int row)
 {
-    switch (state) {
-    case ClockState::Running:
-        return QStringLiteral("läuft");
-    case ClockState::Stopped:
-        return QStringLiteral("gestoppt");
-    case ClockState::Ready:
-    case ClockState::Countdown:
-        break;
-    }
-    return QStringLiteral("bereit");
+    return race.rows[row][ProtocolColumn::Zeit] == FallenText;
 }
 
 // The rows with a text in a visible column; empty rows are left out.
-QList<int> rowsToShow(const ProtocolTable& table, const QList<int>& columns)
+QList<int> rowsToShow(const LiveRace& race)
 {
     QList<int> shown;
-    shown.reserve(table.rowCount());
-    for (int row = 0; row < table.rowCount(); ++row) {
-        if (std::any_of(columns.begin(), columns.end(),
-                        [&](int column) { return !table.cell(row, column).isEmpty(); }))
+    shown.reserve(race.rows.size());
+    for (int row = 0; row < race.rows.size(); ++row) {
+        if (std::any_of(race.columns.begin(), race.columns.end(),
+                        [&](int column) { return !race.rows[row][column].isEmpty(); }))
             shown.append(row);
     }
     return shown;
@@ -72,104 +50,98 @@ void appendField(QByteArray& json, const char* key, qint64 value)
 }
 
 // One row's visible cells, or the headings for row -1.
-void appendCellArray(QByteArray& json, const ShownRace& shown, int row)
+void appendCellArray(QByteArray& json, const LiveRace& race, int row)
 {
     json += '[';
-    for (qsizetype index = 0; index < shown.columns.size(); ++index) {
+    for (qsizetype index = 0; index < race.columns.size(); ++index) {
         if (index > 0)
             json += ',';
-        const int column = shown.columns[index];
-        AppendJsonText(json, row < 0 ? BlankControlCharacters(shown.table.headerText(column))
-                                     : shown.cell(row, column));
+        AppendJsonText(json, row < 0 ? BlankControlCharacters(race.headings[index])
+                                     : cellText(race, row, race.columns[index]));
     }
     json += ']';
 }
 
 // Compact JSON without a line end, so that it is one data line of the event.
-QByteArray jsonOf(const ShownRace& shown)
+QByteArray jsonOf(const LiveRace& race, const QList<int>& shownRows)
 {
     QByteArray json;
-    json.reserve(256 + shown.shownRows.size() * 128);
+    json.reserve(256 + shownRows.size() * 128);
     json += '{';
-    appendField(json, "titel", shown.title);
+    appendField(json, "titel", race.title);
     json += ',';
-    appendField(json, "jetzt", shown.now);
+    appendField(json, "jetzt", race.now);
     json += ",\"uhr\":{";
-    appendField(json, "zustand", clockStateName(shown.clock.state()));
-    if (shown.clock.state() == ClockState::Running) {
+    appendField(json, "zustand", race.clockState);
+    if (race.clockState == u"läuft") {
         json += ',';
-        appendField(json, "seit", shown.now - shown.clock.elapsed());
-    } else if (shown.clock.state() == ClockState::Stopped) {
+        appendField(json, "seit", race.runningSince);
+    } else if (!race.stoppedTime.isEmpty()) {
         json += ',';
-        appendField(json, "zeit", FormatRaceTime(shown.clock.runTime()));
+        appendField(json, "zeit", race.stoppedTime);
     }
     json += "},\"laeufer\":{";
-    appendField(json, "nr", shown.runner.startNumber);
+    appendField(json, "nr", race.runner.startNumber);
     json += ',';
-    appendField(json, "name", shown.runner.name);
+    appendField(json, "name", race.runner.name);
     json += ',';
-    appendField(json, "ort", shown.runner.club);
+    appendField(json, "ort", race.runner.club);
     json += ',';
-    appendField(json, "vorgabezeit", shown.runner.handicap);
+    appendField(json, "vorgabezeit", race.runner.handicap);
     json += "},";
-    appendField(json, "bestzeit", shown.best);
+    appendField(json, "bestzeit", race.bestTime);
     json += ',';
-    appendField(json, "laeufe", shown.runs);
+    appendField(json, "laeufe", race.runCount);
     json += ",\"protokoll\":{\"spalten\":";
-    appendCellArray(json, shown, -1);
+    appendCellArray(json, race, -1);
     json += ",\"zeilen\":[";
-    for (const int row : shown.shownRows) {
-        json += row == shown.shownRows.first() ? "{\"zellen\":" : ",{\"zellen\":";
-        appendCellArray(json, shown, row);
-        json += shown.fallen(row) ? ",\"gestuerzt\":true}" : ",\"gestuerzt\":false}";
+    for (const int row : shownRows) {
+        json += row == shownRows.first() ? "{\"zellen\":" : ",{\"zellen\":";
+        appendCellArray(json, race, row);
+        json += isFallen(race, row) ? ",\"gestuerzt\":true}" : ",\"gestuerzt\":false}";
     }
     json += "]}}";
     return json;
 }
 
-void appendHtml(QByteArray& page, const QString& text)
-{
-    AppendHtmlText(page, text);
-}
-
 // One row's visible cells, or the headings for row -1.
-void appendCells(QByteArray& page, const ShownRace& shown, int row)
+void appendCells(QByteArray& page, const LiveRace& race, int row)
 {
-    for (const int column : shown.columns) {
+    for (qsizetype index = 0; index < race.columns.size(); ++index) {
         page += row < 0 ? "<th>" : "<td>";
-        appendHtml(page, row < 0 ? shown.table.headerText(column) : shown.cell(row, column));
+        AppendHtmlText(page, row < 0 ? race.headings[index] : cellText(race, row, race.columns[index]));
         page += row < 0 ? "</th>" : "</td>";
     }
 }
 
 // The page as it shows without a script; the script takes over the same elements.
-QByteArray pageOf(const ShownRace& shown)
+QByteArray pageOf(const LiveRace& race, const QList<int>& shownRows)
 {
     QByteArray page;
-    page.reserve(1024 + shown.shownRows.size() * 160);
+    page.reserve(1024 + shownRows.size() * 160);
     page += "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
             "<noscript><meta http-equiv=\"refresh\" content=\"10\"></noscript>"
             "<link rel=\"stylesheet\" href=\"/live.css\"><title>";
-    appendHtml(page, shown.title);
+    AppendHtmlText(page, race.title);
     page += "</title></head><body><h1 id=\"titel\">";
-    appendHtml(page, shown.title);
+    AppendHtmlText(page, race.title);
     page += "</h1><p id=\"uhr\">";
-    appendHtml(page, clockStateName(shown.clock.state()));
-    if (shown.clock.state() == ClockState::Stopped)
-        appendHtml(page, u' ' + FormatRaceTime(shown.clock.runTime()));
+    AppendHtmlText(page, race.clockState);
+    if (!race.stoppedTime.isEmpty())
+        AppendHtmlText(page, QString(u' ' + race.stoppedTime));
     page += "</p><p id=\"laeufer\">Nr. ";
-    appendHtml(page, shown.runner.startNumber + u' ' + shown.runner.name + QStringLiteral(", ") +
-                         shown.runner.club + QStringLiteral(", Vorgabezeit ") + shown.runner.handicap);
+    AppendHtmlText(page, QString(race.runner.startNumber + u' ' + race.runner.name + QStringLiteral(", ") +
+                                 race.runner.club + QStringLiteral(", Vorgabezeit ") + race.runner.handicap));
     page += "</p><p id=\"bestzeit\">Bestzeit: ";
-    appendHtml(page, shown.best);
+    AppendHtmlText(page, race.bestTime);
     page += "</p><input id=\"suche\" type=\"search\" placeholder=\"Nr., Name oder Ort\" hidden>"
             "<table id=\"protokoll\"><thead><tr>";
-    appendCells(page, shown, -1);
+    appendCells(page, race, -1);
     page += "</tr></thead><tbody>";
-    for (const int row : shown.shownRows) {
-        page += shown.fallen(row) ? "<tr class=\"gestuerzt\">" : "<tr>";
-        appendCells(page, shown, row);
+    for (const int row : shownRows) {
+        page += isFallen(race, row) ? "<tr class=\"gestuerzt\">" : "<tr>";
+        appendCells(page, race, row);
         page += "</tr>";
     }
     page += "</tbody></table><script src=\"/live.js\"></script></body></html>\n";
@@ -178,21 +150,15 @@ QByteArray pageOf(const ShownRace& shown)
 
 } // namespace
 
+LiveResults LiveResults::of(const LiveRace& race)
+{
+    const QList<int> shownRows = rowsToShow(race);
+    QByteArray json = jsonOf(race, shownRows);
+    QByteArray event = "data: " + json + "\n\n";
+    return {std::move(json), pageOf(race, shownRows), std::move(event)};
+}
+
 LiveResults LiveResults::of(const RaceSession& session, const QString& title, qint64 nowEpochMs)
 {
-    const RaceProtocol& protocol = session.protocol();
-    const RaceTime best = protocol.BestTime();
-    const QList<int> columns = VisibleColumns(protocol.runCount());
-    const ShownRace shown{title,
-                          nowEpochMs,
-                          session.clock(),
-                          session.runner(),
-                          best == NoRaceTime ? QString() : FormatRaceTime(best),
-                          protocol.runCount(),
-                          protocol.table(),
-                          columns,
-                          rowsToShow(protocol.table(), columns)};
-    QByteArray json = jsonOf(shown);
-    QByteArray event = "data: " + json + "\n\n";
-    return {std::move(json), pageOf(shown), std::move(event)};
+    return of(LiveRace::of(session, title, nowEpochMs));
 }

@@ -75,12 +75,11 @@ private Q_SLOTS:
         const quint16 port = freePort();
         FormDriver& app = start("[Live]\nEin=1\nPort=" + QByteArray::number(port) + "\n");
         QVERIFY(app.form->live().isServing());
-        const QByteArray page = get(port, "/");
-        QVERIFY2(page.startsWith("HTTP/1.1 200"), page.left(200).constData());
-        QVERIFY(page.contains("<h1 id=\"titel\">Gaudirennen</h1>"));
+        // The page is written on a thread of its own, soon after the change.
+        QTRY_VERIFY(get(port, "/").startsWith("HTTP/1.1 200"));
+        QVERIFY(get(port, "/").contains("<h1 id=\"titel\">Gaudirennen</h1>"));
         app.timeRun(u"7"_s, u"Sepp <b>"_s, u"45"_s, 44500);
-        const QByteArray data = get(port, "/ergebnisse.json");
-        QVERIFY2(data.contains("\"Sepp <b>\""), data.right(300).constData());
+        QTRY_VERIFY(get(port, "/ergebnisse.json").contains("\"Sepp <b>\""));
         QVERIFY(get(port, "/").contains("Sepp &lt;b&gt;"));
         QVERIFY(app.dialogs.messages.isEmpty());
     }

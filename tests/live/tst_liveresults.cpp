@@ -1,4 +1,6 @@
 #include "live/livepagefiles.h"
+#include "live/livepagewriter.h"
+#include "live/liverace.h"
 #include "live/liveresults.h"
 #include "manualticksource.h"
 #include "platform/fakelineports.h"
@@ -11,6 +13,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QTest>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -179,6 +182,33 @@ private Q_SLOTS:
         QCOMPARE(data.value(u"laeufer"_s).toObject().value(u"name"_s).toString(), pasted);
         QCOMPARE(data.value(u"laeufer"_s).toObject().value(u"ort"_s).toString(), pasted);
         QVERIFY(QString::fromUtf8(results.page).contains(u"\\ &quot;Zitat&quot; \u0001 Ümläut 🏔 \u2028"_s));
+    }
+
+    // Races handed to the writer faster than it writes: it never falls back to an older one and ends
+    // with the newest; at its end a race still waiting is dropped without harm.
+    void writerEndsWithTheNewestRace()
+    {
+        startRace(1);
+        timeRun(u"1"_s, u"Anna"_s, 44000);
+        std::mutex mutex;
+        QList<qint64> written;
+        {
+            LivePageWriter writer([&](LiveResults results) {
+                const qint64 stand = QJsonDocument::fromJson(results.json).object().value(u"jetzt"_s).toInteger();
+                const std::lock_guard lock(mutex);
+                written.append(stand);
+            });
+            for (qint64 stand = 1; stand <= 200; ++stand)
+                writer.write(LiveRace::of(*m_session, u"Gaudirennen"_s, stand));
+            QTRY_VERIFY([&] {
+                const std::lock_guard lock(mutex);
+                return !written.isEmpty() && written.last() == 200;
+            }());
+            writer.write(LiveRace::of(*m_session, u"Gaudirennen"_s, 201));
+        }
+        const std::lock_guard lock(mutex);
+        QVERIFY(std::is_sorted(written.begin(), written.end()));
+        QCOMPARE(written.size(), QSet<qint64>(written.begin(), written.end()).size());
     }
 };
 
