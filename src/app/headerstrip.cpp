@@ -1,5 +1,6 @@
 #include "headerstrip.h"
 
+#include "livecodebutton.h"
 #include "timing/racecolours.h"
 #include "ui/widgetstyle.h"
 
@@ -28,6 +29,7 @@ HeaderStrip::HeaderStrip(QWidget* parent)
           addButton(QStringLiteral("bCFG"), QStringLiteral("\u2699"), QStringLiteral("Einstellungen"), 4, 45))
     , bInfo(addButton(QStringLiteral("bInfo"), QStringLiteral("i"), QStringLiteral("Info"), 54, 41))
     , bHelp(addButton(QStringLiteral("bHelp"), QStringLiteral("?"), QStringLiteral("Hilfe"), 102, 41))
+    , bLive(new LiveCodeButton(this))
     , PanelDate(new QLabel(this))
 {
     setObjectName(QStringLiteral("HeaderStrip"));
@@ -91,4 +93,5 @@ void HeaderStrip::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     // The date panel keeps its distance to the right edge (11 px at the design width of 724).
     PanelDate->move(width() - 253 - 11, 3);
+    bLive->setGeometry(PanelDate->x() - 40, 2, 36, 36);
 }

@@ -2,10 +2,12 @@
 
 #include <QWidget>
 
+class LiveCodeButton;
 class QLabel;
 class QToolButton;
 
-// The sky-blue strip at the top: settings, info and help buttons, the wordmark, date and clock.
+// The sky-blue strip at the top: settings, info and help buttons, the wordmark, the live page's code,
+// date and clock.
 class HeaderStrip : public QWidget
 {
     Q_OBJECT
@@ -16,6 +18,7 @@ public:
     QToolButton* const bCFG;
     QToolButton* const bInfo;
     QToolButton* const bHelp;
+    LiveCodeButton* const bLive;
     QLabel* const PanelDate;
 
 Q_SIGNALS:

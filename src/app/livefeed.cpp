@@ -1,5 +1,6 @@
 #include "livefeed.h"
 
+#include "live/liveaddress.h"
 #include "live/livepagefiles.h"
 #include "live/livepagewriter.h"
 #include "live/liverace.h"
@@ -38,6 +39,7 @@ void LiveFeed::apply(bool on, int port)
     if (m_server && (!on || m_server->port() != port)) {
         m_server.reset();
         m_writer.reset();
+        Q_EMIT servingChanged();
     }
     if (!on || m_server)
         return;
@@ -56,11 +58,17 @@ void LiveFeed::apply(bool on, int port)
             std::move(results.page), std::move(results.json), std::move(results.event), ++m_serial}));
     });
     publish();
+    Q_EMIT servingChanged();
 }
 
 bool LiveFeed::isServing() const
 {
     return m_server && m_server->isRunning();
+}
+
+QString LiveFeed::address() const
+{
+    return isServing() ? LiveAddress::of(m_server->port()) : QString();
 }
 
 void LiveFeed::publish()

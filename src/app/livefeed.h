@@ -24,11 +24,15 @@ public:
     // Starts, moves or stops the server as the settings say. A port that can't be opened is told once.
     void apply(bool on, int port);
     bool isServing() const;
+    // "http://<the laptop's address>:<port>/" while serving; empty when off.
+    QString address() const;
     // The title line changed.
     void publish();
 
 Q_SIGNALS:
     void failed(const QString& message);
+    // The server started, stopped or moved to another port.
+    void servingChanged();
 
 private:
     RaceSession& m_session;

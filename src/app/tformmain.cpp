@@ -2,7 +2,9 @@
 
 #include "audiencefeed.h"
 #include "display/audiencedisplays.h"
+#include "display/tformmonitor2.h"
 #include "headerstrip.h"
+#include "livecodebutton.h"
 #include "livefeed.h"
 #include "protocol/protocolgrid.h"
 #include "protocolfilecommands.h"
@@ -73,6 +75,7 @@ TFormMain::TFormMain(const ProgramEnvironment& environment, QWidget* parent)
     m_live = new LiveFeed(
         m_session, [this] { return m_timing->eZeile->text(); }, this);
     connect(m_live, &LiveFeed::failed, this, [this](const QString& text) { m_dialogs->showError(text); });
+    connect(m_live, &LiveFeed::servingChanged, this, &TFormMain::showLiveAddress);
     FormCreate();
     offerResume();
     m_cfg = new TCfgDialog(m_session.barrierPorts().AvailablePorts(), environment.ports, this);
@@ -95,6 +98,15 @@ void TFormMain::createDisplays()
     connect(m_strip->bMon2, &QWidget::customContextMenuRequested, this, openModeMenu);
     m_feed->showClock();
     RefreshDisplays();
+    showLiveAddress();
+}
+
+void TFormMain::showLiveAddress()
+{
+    const QString address = m_live->address();
+    m_header->bLive->showAddress(address);
+    if (m_feed)
+        m_feed->displays().window2()->showLiveAddress(address);
 }
 
 AudienceDisplays& TFormMain::displays()

@@ -104,6 +104,8 @@ private:
     void showRunner();
     void updateCommandStates();
     void createDisplays();
+    // The live page's code in the header and on audience window 2, while the page is on.
+    void showLiveAddress();
     void focusReadyCommand();
     RunnerEntry currentEntry() const;
     void FillSettings();

@@ -2,6 +2,7 @@
 
 #include "displaylayout.h"
 #include "label3d.h"
+#include "live/liveqrcode.h"
 #include "logo.h"
 #include "timing/digitrowview.h"
 #include "timing/racecolours.h"
@@ -9,6 +10,7 @@
 #include "ui/widgetstyle.h"
 
 #include <QLabel>
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +29,7 @@ TFormMonitor2::TFormMonitor2(const DisplayState& state, std::function<bool()> co
     , PanelDate(new QWidget(this))
     , Image1(new Logo(PanelDate))
     , NameCurrent(new QLabel(QStringLiteral("Name"), PanelTimer))
+    , ImageLiveCode(new QLabel(PanelDate))
     , m_countdownArmed(std::move(countdownArmed))
     , m_applyCountdownColour(std::move(applyCountdownColour))
 {
@@ -45,8 +48,12 @@ TFormMonitor2::TFormMonitor2(const DisplayState& state, std::function<bool()> co
     LabelBest->setColours(BestGold, Qt::black);
     PanelTimer->setObjectName(QStringLiteral("PanelTimer"));
     PanelDate->setObjectName(QStringLiteral("PanelDate"));
+    Image1->setObjectName(QStringLiteral("Image1"));
     NameCurrent->setObjectName(QStringLiteral("NameCurrent"));
     NameCurrent->setAlignment(Qt::AlignCenter);
+    ImageLiveCode->setObjectName(QStringLiteral("ImageLiveCode"));
+    ImageLiveCode->setAlignment(Qt::AlignCenter);
+    ImageLiveCode->hide();
 
     std::array<SevenSegmentDigit*, 6> digits{};
     std::size_t digit = 0;
@@ -112,6 +119,7 @@ void TFormMonitor2::LayoutDisplay()
     Panel1->setGeometry(0, b, width(), layout.middleHeight);
     PanelDate->setGeometry(0, height() - b, width(), b);
     Image1->setGeometry(3, 3, width() / 2, b - 3);
+    placeLiveCode(b);
     LabelBest->setGeometry(0, layout.middleHeight - b, width(), b);
     LabelBest->setFont(windowFont);
     PanelTimer->setGeometry(layout.panelTimer);
@@ -134,6 +142,31 @@ void TFormMonitor2::LayoutDisplay()
             widget->adjustSize();
         }
     }
+}
+
+void TFormMonitor2::showLiveAddress(const QString& address)
+{
+    m_liveAddress = address;
+    placeLiveCode(PanelDate->height());
+}
+
+void TFormMonitor2::placeLiveCode(int band)
+{
+    // The logo band's right half is free: the code sits in its right corner, as large as the band
+    // allows in whole pixels per module, so that it stays sharp for a camera.
+    ImageLiveCode->setVisible(!m_liveAddress.isEmpty());
+    if (m_liveAddress.isEmpty())
+        return;
+    const int side = std::min(band - 6, width() / 2 - 6);
+    const int modules = LiveQrCode::of(m_liveAddress, 1).width();
+    if (modules <= 0 || side < modules) {
+        ImageLiveCode->hide();
+        return;
+    }
+    const QImage code = LiveQrCode::of(m_liveAddress, std::max(1, side / modules));
+    ImageLiveCode->setPixmap(QPixmap::fromImage(code));
+    ImageLiveCode->setGeometry(width() - code.width() - 3, (band - code.height()) / 2, code.width(),
+                               code.height());
 }
 
 void TFormMonitor2::refresh(const DisplayTexts::Window2& texts)

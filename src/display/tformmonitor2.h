@@ -29,6 +29,8 @@ public:
     void LayoutDisplay() override;
     void refresh(const DisplayTexts::Window2& texts);
     void showUpper(const DigitRowState& state, const QColor& lit);
+    // The live page's address as a QR code in the right corner of the logo band; empty hides it.
+    void showLiveAddress(const QString& address);
     double DisplayScale() const { return m_displayScale; }
 
 protected:
@@ -37,6 +39,7 @@ protected:
 
 private:
     QLabel* addTimerLabel(const QString& name, const QString& text, const QColor& colour);
+    void placeLiveCode(int band);
 
     Label3D* LabelTitle;
     QWidget* Panel1;
@@ -45,6 +48,8 @@ private:
     QWidget* PanelDate;
     Logo* Image1;
     QLabel* NameCurrent;
+    QLabel* ImageLiveCode;
+    QString m_liveAddress;
     std::array<QWidget*, 11> m_timerElements{}; // in the order of the reference layout
     std::unique_ptr<DigitRowView> m_digits;
     std::function<bool()> m_countdownArmed;

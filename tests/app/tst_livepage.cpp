@@ -1,5 +1,9 @@
 // The live page as the program serves it: off at a fresh start, on from the settings, following the race.
+#include "app/livecodebutton.h"
 #include "app/livefeed.h"
+#include "display/audiencedisplays.h"
+#include "display/tformmonitor2.h"
+#include "qrreader.h"
 #include "formdriver.h"
 #include "temporaryprogram.h"
 
@@ -67,6 +71,40 @@ private Q_SLOTS:
     {
         FormDriver& app = start({});
         QVERIFY(!app.form->live().isServing());
+        QVERIFY(app.form->live().address().isEmpty());
+        QVERIFY(app.child<LiveCodeButton>(u"bLive"_s)->isHidden());
+    }
+
+    // While the page is on, its address is a code in the header (large after a click) and in the logo
+    // band of audience window 2, beside the logo; off, both are gone.
+    void codesShowTheAddress()
+    {
+        const quint16 port = freePort();
+        FormDriver& app = start("[Live]\nEin=1\nPort=" + QByteArray::number(port) + "\n");
+        const QString address = app.form->live().address();
+        QVERIFY2(address.startsWith(u"http://"_s) && address.endsWith(u":%1/"_s.arg(port)), qPrintable(address));
+
+        auto* button = app.child<LiveCodeButton>(u"bLive"_s);
+        QVERIFY(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->largeCode() && button->largeCode()->isVisible());
+        QCOMPARE(readQrCode(button->largeCode()->grab().toImage()), address);
+        QTest::keyClick(button->largeCode(), Qt::Key_Escape);
+        QTRY_VERIFY(!button->largeCode());
+
+        app.form->displays().mModus1Click(2);
+        TFormMonitor2* window2 = app.form->displays().window2();
+        QVERIFY(QTest::qWaitForWindowExposed(window2));
+        QCOMPARE(readQrCode(window2->grab().toImage()), address);
+        auto* code = window2->findChild<QWidget*>(u"ImageLiveCode"_s);
+        const QWidget* band = code->parentWidget();
+        const QWidget* logo = band->findChild<QWidget*>(u"Image1"_s);
+        QVERIFY(band->rect().contains(code->geometry()));
+        QVERIFY(!code->geometry().intersects(logo->geometry()));
+
+        app.form->live().apply(false, port);
+        QVERIFY(button->isHidden());
+        QVERIFY(code->isHidden());
     }
 
     // On from the settings file: the page and the data follow every run.

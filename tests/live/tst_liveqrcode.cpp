@@ -1,9 +1,7 @@
 #include "live/liveaddress.h"
 #include "live/liveqrcode.h"
+#include "qrreader.h"
 
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -26,20 +24,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, address);
         QFETCH(int, pixels);
-        const QString zbarimg = QStandardPaths::findExecutable(u"zbarimg"_s);
-        if (zbarimg.isEmpty())
-            QSKIP("zbarimg (zbar-tools) is not installed");
         const QImage code = LiveQrCode::of(address, pixels);
         QVERIFY(!code.isNull());
         QCOMPARE(code.width(), code.height());
-        QTemporaryDir folder;
-        const QString png = folder.filePath(u"code.png"_s);
-        QVERIFY(code.save(png));
-        QProcess reader;
-        reader.start(zbarimg, {u"--raw"_s, u"-q"_s, png});
-        QVERIFY(reader.waitForFinished(30000));
-        QCOMPARE(reader.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(), address);
+        QCOMPARE(readQrCode(code), address);
     }
 
     // The address shown: a private IPv4 address of a real interface before the rest.
