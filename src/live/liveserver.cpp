@@ -89,6 +89,13 @@ MHD_Result queueText(MHD_Connection* connection, unsigned status, const char* te
     return queue(connection, status, response, "text/plain; charset=utf-8");
 }
 
+// A body is never read: a request that announces one is answered before it and its connection closed.
+bool announcesBody(MHD_Connection* connection)
+{
+    return MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH) ||
+           MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
+}
+
 // Serves bytes of a snapshot without copying them; the response keeps the snapshot alive.
 MHD_Result queueSnapshotPart(MHD_Connection* connection, const std::shared_ptr<const LiveSnapshot>& snapshot,
                              const QByteArray& part, const char* contentType)
@@ -256,13 +263,19 @@ MHD_Result LiveServerCallbacks::answer(void* cls, MHD_Connection* connection, co
                                        const char* method, const char* version, const char*,
                                        size_t* uploadSize, void** requestState)
 {
-    if (*requestState) {
+    // The library calls this once the headers are in, then for each part of a body, then at the end.
+    static int waiting = 0;
+    static int answered = 0;
+    auto* server = static_cast<LiveServer*>(cls);
+    if (*requestState == &answered || *uploadSize != 0) {
         *uploadSize = 0; // a body is never read
         return MHD_YES;
     }
-    static int answered = 0;
-    *requestState = &answered;
-    auto* server = static_cast<LiveServer*>(cls);
+    if (*requestState == &waiting) {
+        *requestState = &answered;
+        return static_cast<MHD_Result>(
+            server->answerRequest(connection, QByteArray(url), QByteArray(method), 0));
+    }
     if (const MHD_ConnectionInfo* info =
             MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
         info && info->socket_context) {
@@ -275,6 +288,16 @@ MHD_Result LiveServerCallbacks::answer(void* cls, MHD_Connection* connection, co
     MHD_get_connection_values(connection, MHD_HEADER_KIND, &LiveServerCallbacks::countHeader, &headerBytes);
     MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &LiveServerCallbacks::countHeader,
                               &headerBytes);
+    // The library takes an answer queued at this first call as early: it reads nothing more and closes
+    // the connection after it. Right for refusals; requests served wait for the call at their end, so
+    // that the connection stays open for the phone's next request.
+    const bool refused = headerBytes > static_cast<qsizetype>(server->m_limits.maxHeaderBytes) ||
+                         (std::strcmp(method, "GET") != 0 && std::strcmp(method, "HEAD") != 0);
+    if (!refused && !announcesBody(connection)) {
+        *requestState = &waiting;
+        return MHD_YES;
+    }
+    *requestState = &answered;
     return static_cast<MHD_Result>(
         server->answerRequest(connection, QByteArray(url), QByteArray(method), headerBytes));
 }

@@ -290,6 +290,34 @@ private Q_SLOTS:
         expectServing(server.port());
     }
 
+    void oneConnectionCarriesSeveralRequests()
+    {
+        LiveServer server(m_publication, staticRoutes());
+        QString error;
+        QVERIFY2(server.start(0, &error), qPrintable(error));
+        const int client = connectTo(server.port());
+        QVERIFY(client >= 0);
+        const auto ask = [&](const QByteArray& method, const QByteArray& path, const QByteArray& until) {
+            sendAll(client, method + ' ' + path + " HTTP/1.1\r\nHost: zeit\r\n\r\n");
+            return readFrom(client, 5000, nullptr, until);
+        };
+        const QByteArray page = ask("GET", "/", "</html>");
+        QCOMPARE(statusOf(page), 200);
+        QVERIFY(headerOf(page, "Connection").compare("close", Qt::CaseInsensitive) != 0);
+        QCOMPARE(statusOf(ask("HEAD", "/ergebnisse.json", "\r\n\r\n")), 200);
+        const QByteArray json = ask("GET", "/ergebnisse.json", snapshot(1)->json);
+        QCOMPARE(statusOf(json), 200);
+        QCOMPARE(bodyOf(json), snapshot(1)->json);
+        QCOMPARE(statusOf(ask("GET", "/nichts", "Nicht gefunden.\n")), 404);
+        QCOMPARE(bodyOf(ask("GET", "/live.js", script)), script);
+        // A refusal ends the connection.
+        QCOMPARE(statusOf(ask("DELETE", "/", "Nur GET und HEAD.\n")), 405);
+        bool closed = false;
+        QCOMPARE(readFrom(client, 5000, &closed), QByteArray());
+        QVERIFY(closed);
+        ::close(client);
+    }
+
     void slowAndIdleClientsAreClosed()
     {
         LiveServerLimits limits;
