@@ -23,11 +23,14 @@ struct LiveServer::Stream
     Clock::time_point lastSent = Clock::now();
 };
 
-// One connection's socket and by when its current request must have arrived.
+// One connection: its socket, by when its current request must have arrived, its client's address
+// and whether it came beyond a connection limit (then it is only told to come back later).
 struct LiveServer::Watch
 {
     int socket = -1;
     Clock::time_point deadline = Clock::time_point::max();
+    QByteArray address;
+    bool overLimit = false;
 };
 
 // The library's callbacks, with the signatures it expects, handed on to the server.
@@ -50,6 +53,21 @@ struct LiveServerCallbacks
 namespace {
 
 const QByteArray keepAliveFrame = QByteArrayLiteral(": keep-alive\n\n");
+
+// A request answered with an error before its end; the library then closes the connection.
+struct Refusal
+{
+    unsigned status;
+    const char* text;
+    const char* header = nullptr;
+    const char* value = nullptr;
+};
+
+const Refusal tooManyConnections{MHD_HTTP_SERVICE_UNAVAILABLE, "Zu viele Verbindungen.\n",
+                                 MHD_HTTP_HEADER_RETRY_AFTER, "10"};
+const Refusal headersTooLarge{MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE, "Anfrage zu groß.\n"};
+const Refusal methodNotAllowed{MHD_HTTP_METHOD_NOT_ALLOWED, "Nur GET und HEAD.\n", MHD_HTTP_HEADER_ALLOW,
+                               "GET, HEAD"};
 
 struct StartLog
 {
@@ -79,14 +97,50 @@ MHD_Result queue(MHD_Connection* connection, unsigned status, MHD_Response* resp
     return result;
 }
 
-MHD_Result queueText(MHD_Connection* connection, unsigned status, const char* text,
-                     const char* extraHeader = nullptr, const char* extraValue = nullptr)
+MHD_Response* textResponse(const char* text, const char* extraHeader, const char* extraValue)
 {
     MHD_Response* response =
         MHD_create_response_from_buffer(std::strlen(text), const_cast<char*>(text), MHD_RESPMEM_PERSISTENT);
     if (extraHeader)
         MHD_add_response_header(response, extraHeader, extraValue);
-    return queue(connection, status, response, "text/plain; charset=utf-8");
+    return response;
+}
+
+MHD_Result queueText(MHD_Connection* connection, unsigned status, const char* text,
+                     const char* extraHeader = nullptr, const char* extraValue = nullptr)
+{
+    return queue(connection, status, textResponse(text, extraHeader, extraValue),
+                 "text/plain; charset=utf-8");
+}
+
+MHD_Result queueRefusal(MHD_Connection* connection, const Refusal& refusal)
+{
+    MHD_Response* response = textResponse(refusal.text, refusal.header, refusal.value);
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+    return queue(connection, refusal.status, response, "text/plain; charset=utf-8");
+}
+
+// The refusal a request whose headers are in gets, if any.
+const Refusal* refusalOf(MHD_Connection* connection, const char* method, const char* url, const char* version,
+                         unsigned maxHeaderBytes)
+{
+    qsizetype headerBytes =
+        static_cast<qsizetype>(std::strlen(method) + std::strlen(url) + std::strlen(version) + 4);
+    MHD_get_connection_values(connection, MHD_HEADER_KIND, &LiveServerCallbacks::countHeader, &headerBytes);
+    MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &LiveServerCallbacks::countHeader,
+                              &headerBytes);
+    if (headerBytes > static_cast<qsizetype>(maxHeaderBytes))
+        return &headersTooLarge;
+    if (std::strcmp(method, "GET") != 0 && std::strcmp(method, "HEAD") != 0)
+        return &methodNotAllowed;
+    return nullptr;
+}
+
+// A body is never read: a request that announces one is answered before it and its connection closed.
+bool announcesBody(MHD_Connection* connection)
+{
+    return MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH) ||
+           MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
 }
 
 // Serves bytes of a snapshot without copying them; the response keeps the snapshot alive.
@@ -106,6 +160,7 @@ LiveServer::LiveServer(LivePublication& publication, Routes routes, LiveServerLi
     : m_publication(publication)
     , m_routes(std::move(routes))
     , m_limits(limits)
+    , m_counter(limits.maxConnections, limits.maxConnectionsPerAddress)
 {
 }
 
@@ -128,11 +183,16 @@ bool LiveServer::start(quint16 port, QString* error)
     // A larger block is refused by the library itself (431). Twice the block keeps an idle stream
     // near 18 KiB; four times cost 26 KiB (bench_live).
     const size_t memoryLimit = static_cast<size_t>(m_limits.maxHeaderBytes) * 2;
+    // From an address that already has its limit and the margin, the library closes a connection
+    // unanswered, as admit() does for all addresses together.
+    const unsigned perAddressCeiling = m_limits.maxConnectionsPerAddress == 0
+                                           ? 0
+                                           : m_limits.maxConnectionsPerAddress + m_limits.overLimitMargin;
     m_daemon = MHD_start_daemon(
         flags, port, &LiveServerCallbacks::admit, this, &LiveServerCallbacks::answer, this,
         MHD_OPTION_EXTERNAL_LOGGER, &LiveServerCallbacks::log, nullptr, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-        memoryLimit, MHD_OPTION_CONNECTION_LIMIT, m_limits.maxConnections + 1,
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, m_limits.maxConnectionsPerAddress, MHD_OPTION_CONNECTION_TIMEOUT,
+        memoryLimit, MHD_OPTION_CONNECTION_LIMIT, m_limits.maxConnections + m_limits.overLimitMargin + 1,
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, perAddressCeiling, MHD_OPTION_CONNECTION_TIMEOUT,
         m_limits.idleTimeoutSeconds, MHD_OPTION_NOTIFY_COMPLETED, &LiveServerCallbacks::requestDone, this,
         MHD_OPTION_NOTIFY_CONNECTION, &LiveServerCallbacks::connectionChanged, this,
         MHD_OPTION_UNESCAPE_CALLBACK, &LiveServerCallbacks::keepEscapes, nullptr, MHD_OPTION_END);
@@ -183,6 +243,7 @@ void LiveServer::stop()
     for (Watch* watch : m_watches)
         delete watch;
     m_watches.clear();
+    m_counter.clear();
 }
 
 bool LiveServer::isRunning() const
@@ -256,39 +317,51 @@ MHD_Result LiveServerCallbacks::answer(void* cls, MHD_Connection* connection, co
                                        const char* method, const char* version, const char*,
                                        size_t* uploadSize, void** requestState)
 {
-    if (*requestState) {
+    // The library calls this once the headers are in, then for each part of a body, then at the end.
+    static int waiting = 0;
+    static int answered = 0;
+    auto* server = static_cast<LiveServer*>(cls);
+    if (*requestState == &answered || *uploadSize != 0) {
         *uploadSize = 0; // a body is never read
         return MHD_YES;
     }
-    static int answered = 0;
-    *requestState = &answered;
-    auto* server = static_cast<LiveServer*>(cls);
-    if (const MHD_ConnectionInfo* info =
-            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
-        info && info->socket_context) {
-        const std::lock_guard lock(server->m_mutex);
-        static_cast<LiveServer::Watch*>(info->socket_context)->deadline =
-            LiveServer::Clock::time_point::max();
+    const bool head = std::strcmp(method, "HEAD") == 0;
+    if (*requestState == &waiting) {
+        *requestState = &answered;
+        return static_cast<MHD_Result>(server->serve(connection, QByteArray(url), head));
     }
-    qsizetype headerBytes =
-        static_cast<qsizetype>(std::strlen(method) + std::strlen(url) + std::strlen(version) + 4);
-    MHD_get_connection_values(connection, MHD_HEADER_KIND, &LiveServerCallbacks::countHeader, &headerBytes);
-    MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &LiveServerCallbacks::countHeader,
-                              &headerBytes);
-    return static_cast<MHD_Result>(
-        server->answerRequest(connection, QByteArray(url), QByteArray(method), headerBytes));
+    // The library takes an answer queued at this first call as early: it reads nothing more and closes
+    // the connection after it. Right for refusals; requests served wait for the call at their end, so
+    // that the connection stays open for the phone's next request.
+    const bool overLimit = server->requestArrived(connection);
+    const Refusal* refusal =
+        overLimit ? &tooManyConnections
+                  : refusalOf(connection, method, url, version, server->m_limits.maxHeaderBytes);
+    if (!refusal && !announcesBody(connection)) {
+        *requestState = &waiting;
+        return MHD_YES;
+    }
+    *requestState = &answered;
+    if (refusal)
+        return queueRefusal(connection, *refusal);
+    return static_cast<MHD_Result>(server->serve(connection, QByteArray(url), head));
 }
 
-int LiveServer::answerRequest(MHD_Connection* connection, const QByteArray& path, const QByteArray& method,
-                              qsizetype headerBytes)
+// The request's headers are in: it is no longer subject to the deadline for arriving. Tells whether
+// its connection came beyond a connection limit.
+bool LiveServer::requestArrived(MHD_Connection* connection)
 {
-    if (headerBytes > static_cast<qsizetype>(m_limits.maxHeaderBytes))
-        return queueText(connection, MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE, "Anfrage zu groß.\n");
-    const bool head = method == "HEAD";
-    if (method != "GET" && !head)
-        return queueText(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "Nur GET und HEAD.\n",
-                         MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    if (!info || !info->socket_context)
+        return false;
+    auto* watch = static_cast<Watch*>(info->socket_context);
+    const std::lock_guard lock(m_mutex);
+    watch->deadline = Clock::time_point::max();
+    return watch->overLimit;
+}
 
+int LiveServer::serve(MHD_Connection* connection, const QByteArray& path, bool head)
+{
     if (const auto route = m_routes.constFind(path); route != m_routes.constEnd()) {
         MHD_Response* response = MHD_create_response_from_buffer(static_cast<size_t>(route->body.size()),
                                                                  const_cast<char*>(route->body.constData()),
@@ -347,15 +420,21 @@ void LiveServerCallbacks::connectionChanged(void* cls, MHD_Connection* connectio
     auto* server = static_cast<LiveServer*>(cls);
     const std::lock_guard lock(server->m_mutex);
     if (change == MHD_CONNECTION_NOTIFY_STARTED) {
-        const MHD_ConnectionInfo* info =
+        const MHD_ConnectionInfo* socket =
             MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        const MHD_ConnectionInfo* client =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
         auto* watch = new LiveServer::Watch;
-        watch->socket = info ? info->connect_fd : -1;
+        watch->socket = socket ? socket->connect_fd : -1;
         watch->deadline =
             LiveServer::Clock::now() + std::chrono::seconds(server->m_limits.requestTimeoutSeconds);
+        watch->address = LiveConnectionCounter::addressOf(client ? client->client_addr : nullptr);
+        watch->overLimit = !server->m_counter.tryAdd(watch->address);
         server->m_watches.insert(watch);
         *socketState = watch;
     } else if (auto* watch = static_cast<LiveServer::Watch*>(*socketState)) {
+        if (!watch->overLimit)
+            server->m_counter.remove(watch->address);
         server->m_watches.erase(watch);
         delete watch;
         *socketState = nullptr;
@@ -414,11 +493,15 @@ void LiveServerCallbacks::snapshotFreed(void* cls)
 
 MHD_Result LiveServerCallbacks::admit(void* cls, const sockaddr*, socklen_t)
 {
-    // A connection beyond the total limit is closed at once, without an answer. (At its own limit the
-    // library would stop accepting and leave newcomers waiting in the kernel's queue instead.)
+    // Connections beyond the limits are taken up to a margin, to be told 503 and closed; beyond the
+    // margin they are closed at once, without an answer, so a flood of them can't take memory without
+    // bound. (At its own limit the library would stop accepting and leave newcomers waiting in the
+    // kernel's queue instead.)
     auto* server = static_cast<LiveServer*>(cls);
     const std::lock_guard lock(server->m_mutex);
-    return server->m_watches.size() < server->m_limits.maxConnections ? MHD_YES : MHD_NO;
+    const std::size_t ceiling =
+        std::size_t{server->m_limits.maxConnections} + server->m_limits.overLimitMargin;
+    return server->m_watches.size() < ceiling ? MHD_YES : MHD_NO;
 }
 
 size_t LiveServerCallbacks::keepEscapes(void*, MHD_Connection*, char* text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "live/liveconnectioncounter.h"
 #include "live/livepublication.h"
 #include "live/liveserverlimits.h"
 #include "live/livestaticroute.h"
@@ -42,8 +43,8 @@ private:
     friend struct LiveServerCallbacks;
     using Clock = std::chrono::steady_clock;
 
-    int answerRequest(MHD_Connection* connection, const QByteArray& path, const QByteArray& method,
-                      qsizetype headerBytes);
+    bool requestArrived(MHD_Connection* connection);
+    int serve(MHD_Connection* connection, const QByteArray& path, bool head);
     void watchLoop();
     void wake();
 
@@ -62,5 +63,6 @@ private:
     bool m_stopping = false;
     std::set<Stream*> m_streams;
     std::set<Watch*> m_watches;
+    LiveConnectionCounter m_counter;
     std::thread m_watcher;
 };

@@ -7,6 +7,9 @@ struct LiveServerLimits
     unsigned requestTimeoutSeconds = 30; // a request not complete by then is closed
     unsigned keepAliveMilliseconds = 15000;
     unsigned maxConnections = 1000;
-    unsigned maxConnectionsPerAddress = 20;
+    unsigned maxConnectionsPerAddress = 20; // 0: no limit per address
+    // Connections beyond a limit are still taken, up to this many more, to be told 503 and closed;
+    // beyond that they are closed unanswered.
+    unsigned overLimitMargin = 100;
     unsigned maxHeaderBytes = 8192; // request line plus headers
 };

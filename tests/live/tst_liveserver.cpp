@@ -112,10 +112,11 @@ QByteArray readFrom(int socket, int waitMs, bool* closed = nullptr, const QByteA
     return received;
 }
 
-// One request on a connection of its own; the answer as far as it came.
-QByteArray exchange(quint16 port, const QByteArray& request, int waitMs = 5000)
+// One request on a connection of its own, from the given loopback address if one is named; the answer
+// as far as it came.
+QByteArray exchange(quint16 port, const QByteArray& request, int waitMs = 5000, const char* from = nullptr)
 {
-    const int socket = connectTo(port);
+    const int socket = connectTo(port, from);
     if (socket < 0)
         return {};
     sendAll(socket, request);
@@ -290,6 +291,34 @@ private Q_SLOTS:
         expectServing(server.port());
     }
 
+    void oneConnectionCarriesSeveralRequests()
+    {
+        LiveServer server(m_publication, staticRoutes());
+        QString error;
+        QVERIFY2(server.start(0, &error), qPrintable(error));
+        const int client = connectTo(server.port());
+        QVERIFY(client >= 0);
+        const auto ask = [&](const QByteArray& method, const QByteArray& path, const QByteArray& until) {
+            sendAll(client, method + ' ' + path + " HTTP/1.1\r\nHost: zeit\r\n\r\n");
+            return readFrom(client, 5000, nullptr, until);
+        };
+        const QByteArray page = ask("GET", "/", "</html>");
+        QCOMPARE(statusOf(page), 200);
+        QVERIFY(headerOf(page, "Connection").compare("close", Qt::CaseInsensitive) != 0);
+        QCOMPARE(statusOf(ask("HEAD", "/ergebnisse.json", "\r\n\r\n")), 200);
+        const QByteArray json = ask("GET", "/ergebnisse.json", snapshot(1)->json);
+        QCOMPARE(statusOf(json), 200);
+        QCOMPARE(bodyOf(json), snapshot(1)->json);
+        QCOMPARE(statusOf(ask("GET", "/nichts", "Nicht gefunden.\n")), 404);
+        QCOMPARE(bodyOf(ask("GET", "/live.js", script)), script);
+        // A refusal ends the connection.
+        QCOMPARE(statusOf(ask("DELETE", "/", "Nur GET und HEAD.\n")), 405);
+        bool closed = false;
+        QCOMPARE(readFrom(client, 5000, &closed), QByteArray());
+        QVERIFY(closed);
+        ::close(client);
+    }
+
     void slowAndIdleClientsAreClosed()
     {
         LiveServerLimits limits;
@@ -331,31 +360,42 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("addresses");
         QTest::addColumn<int>("perAddress");
-        QTest::addColumn<int>("admitted");
+        QTest::addColumn<unsigned>("maxConnections");
+        QTest::addColumn<int>("served");
+        QTest::addColumn<int>("toldToWait");
+        // The margin of 100 beyond a limit is told 503; connections beyond it are closed unanswered.
         // 2,000 connections, 20 from each of 100 loopback addresses: more than the server takes in all.
-        QTest::newRow("in all") << 100 << 20 << 1000;
-        QTest::newRow("from one address") << 1 << 30 << 20;
+        QTest::newRow("in all") << 100 << 20 << 1000u << 1000 << 100;
+        QTest::newRow("in all, small limit") << 4 << 3 << 5u << 5 << 7;
+        QTest::newRow("from one address") << 1 << 30 << 1000u << 20 << 10;
+        QTest::newRow("from one address, beyond the margin") << 1 << 130 << 1000u << 20 << 100;
     }
 
     void connectionLimits()
     {
         QFETCH(int, addresses);
         QFETCH(int, perAddress);
-        QFETCH(int, admitted);
-        LiveServer server(m_publication, staticRoutes());
+        QFETCH(unsigned, maxConnections);
+        QFETCH(int, served);
+        QFETCH(int, toldToWait);
+        LiveServerLimits limits;
+        limits.maxConnections = maxConnections;
+        LiveServer server(m_publication, staticRoutes(), limits);
         QString error;
         QVERIFY2(server.start(0, &error), qPrintable(error));
 
         std::vector<int> sockets;
+        std::vector<QByteArray> origins;
         for (int address = 0; address < addresses; ++address) {
             const QByteArray from = "127.0.1." + QByteArray::number(address + 1);
             for (int i = 0; i < perAddress; ++i) {
                 const int socket = connectTo(server.port(), from.constData());
                 QVERIFY(socket >= 0);
                 sockets.push_back(socket);
+                origins.push_back(from);
             }
         }
-        // Those beyond the limit are closed at once, without an answer, before they send anything.
+        // Those beyond the margin are closed at once, without an answer, before they send anything.
         std::vector<pollfd> polled;
         for (int socket : sockets)
             polled.push_back({socket, POLLIN, 0});
@@ -366,16 +406,46 @@ private Q_SLOTS:
                 return entry.revents != 0 && ::recv(entry.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
             }));
         };
-        QTRY_COMPARE_WITH_TIMEOUT(closedCount(), static_cast<int>(sockets.size()) - admitted, 10000);
-        // The admitted ones are answered.
-        int served = 0;
-        for (const pollfd& entry : polled) {
-            if (entry.revents == 0 && sendAll(entry.fd, "GET / HTTP/1.1\r\nHost: zeit\r\n\r\n"))
-                served += statusOf(readFrom(entry.fd, 3000, nullptr, "</html>")) == 200;
+        const int unanswered = static_cast<int>(sockets.size()) - served - toldToWait;
+        QTRY_COMPARE_WITH_TIMEOUT(closedCount(), unanswered, 10000);
+
+        // The rest are served, or told to come back later and closed.
+        int servedCount = 0;
+        int toldCount = 0;
+        std::size_t firstServed = sockets.size();
+        for (std::size_t i = 0; i < polled.size(); ++i) {
+            if (polled[i].revents != 0 || !sendAll(sockets[i], "GET / HTTP/1.1\r\nHost: zeit\r\n\r\n"))
+                continue;
+            bool closed = false;
+            const QByteArray answer = readFrom(sockets[i], 3000, &closed, "</html>");
+            if (statusOf(answer) == 200) {
+                ++servedCount;
+                firstServed = std::min(firstServed, i);
+            } else if (statusOf(answer) == 503) {
+                ++toldCount;
+                QVERIFY(headerOf(answer, "Retry-After").toInt() > 0);
+                QCOMPARE(headerOf(answer, "Connection"), QByteArray("close"));
+                QCOMPARE(headerOf(answer, "Content-Security-Policy"), QByteArray("default-src 'self'"));
+                QCOMPARE(headerOf(answer, "X-Content-Type-Options"), QByteArray("nosniff"));
+                QCOMPARE(headerOf(answer, "Cache-Control"), QByteArray("no-store"));
+                QVERIFY(closed);
+            }
         }
-        QCOMPARE(served, admitted);
-        for (int socket : sockets)
-            ::close(socket);
+        QCOMPARE(servedCount, served);
+        QCOMPARE(toldCount, toldToWait);
+
+        // Those told to wait are gone and take no place: the served ones still fill the limit, and
+        // one of them leaving makes room for exactly one.
+        const char* from = origins[firstServed].constData();
+        const QByteArray plainGet = "GET / HTTP/1.1\r\nHost: zeit\r\nConnection: close\r\n\r\n";
+        QCOMPARE(statusOf(exchange(server.port(), plainGet, 5000, from)), 503);
+        ::close(sockets[firstServed]);
+        sockets[firstServed] = -1;
+        QTRY_COMPARE(statusOf(exchange(server.port(), plainGet, 5000, from)), 200);
+        for (int socket : sockets) {
+            if (socket >= 0)
+                ::close(socket);
+        }
         expectServing(server.port());
     }
 
