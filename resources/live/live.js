@@ -77,9 +77,10 @@
   search.hidden = false;
   search.addEventListener('input', () => { if (race) showTable(); });
   const events = new EventSource('/ereignisse');
+  // The laptop's clock as it sends, just ahead of each new state of the race.
+  events.addEventListener('zeit', (message) => { offset = Date.now() - Number(message.data); });
   events.onmessage = (message) => {
     race = JSON.parse(message.data);
-    offset = Date.now() - race.jetzt;
     show();
   };
   setInterval(() => { if (race && race.uhr.zustand === 'läuft') showClock(); }, 50);

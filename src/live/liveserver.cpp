@@ -8,6 +8,7 @@
 #include <microhttpd.h>
 #include <string>
 #include <sys/socket.h>
+#include <utility>
 #include <vector>
 
 // One event stream: what it has yet to send and whether it sleeps until the next snapshot.
@@ -18,6 +19,7 @@ struct LiveServer::Stream
     bool sentAny = false;
     quint64 serial = 0;
     QByteArray pending;
+    QByteArray following; // sent once pending is out
     qsizetype offset = 0;
     bool suspended = false;
     Clock::time_point lastSent = Clock::now();
@@ -53,6 +55,15 @@ struct LiveServerCallbacks
 namespace {
 
 const QByteArray keepAliveFrame = QByteArrayLiteral(": keep-alive\n\n");
+
+// The laptop's wall clock as it sends, ahead of each new snapshot: a page counts a running time from
+// it, since the snapshot itself may have been made long before.
+QByteArray wallClockFrame()
+{
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    return "event: zeit\ndata: " + QByteArray::number(static_cast<qint64>(now.count())) + "\n\n";
+}
 
 // A request answered with an error before its end; the library then closes the connection.
 struct Refusal
@@ -448,11 +459,16 @@ ssize_t LiveServerCallbacks::streamRead(void* cls, uint64_t, char* buffer, size_
     const std::lock_guard lock(server->m_mutex);
     if (server->m_stopping)
         return MHD_CONTENT_READER_END_OF_STREAM;
+    if (stream->offset >= stream->pending.size() && !stream->following.isEmpty()) {
+        stream->pending = std::exchange(stream->following, QByteArray());
+        stream->offset = 0;
+    }
     if (stream->offset >= stream->pending.size()) {
         const std::shared_ptr<const LiveSnapshot> snapshot = server->m_publication.current();
         const auto now = LiveServer::Clock::now();
         if (snapshot && (!stream->sentAny || stream->serial != snapshot->serial)) {
-            stream->pending = snapshot->event;
+            stream->pending = wallClockFrame();
+            stream->following = snapshot->event;
             stream->serial = snapshot->serial;
             stream->sentAny = true;
         } else if (now - stream->lastSent >=

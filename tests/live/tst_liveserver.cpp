@@ -1,6 +1,7 @@
 // The live server over raw sockets: routes, limits, bad requests, the event stream.
 #include "live/liveserver.h"
 
+#include <QDateTime>
 #include <QTest>
 #include <algorithm>
 #include <arpa/inet.h>
@@ -466,10 +467,16 @@ private Q_SLOTS:
         QCOMPARE(headerOf(received, "Content-Security-Policy"), QByteArray("default-src 'self'"));
         QVERIFY2(received.contains(snapshot(1)->event), received.constData());
 
-        // A snapshot published after the client connected reaches it, then the keep-alives follow.
+        // A snapshot published after the client connected reaches it, right after the laptop's wall
+        // clock as it sends; then the keep-alives follow.
+        QTest::qWait(20);
         m_publication.publish(snapshot(2));
+        const qint64 published = QDateTime::currentMSecsSinceEpoch();
         received = readFrom(client, 5000, nullptr, snapshot(2)->event);
-        QVERIFY2(received.contains(snapshot(2)->event), received.constData());
+        const qsizetype clock = received.indexOf("event: zeit\ndata: ");
+        QVERIFY2(clock >= 0 && clock < received.indexOf(snapshot(2)->event), received.constData());
+        const qint64 sent = received.mid(clock + 18, 13).toLongLong();
+        QVERIFY2(sent >= published - 1 && sent <= QDateTime::currentMSecsSinceEpoch(), received.constData());
         received = readFrom(client, 5000, nullptr, ": keep-alive\n\n");
         QVERIFY2(received.contains(": keep-alive\n\n"), received.constData());
         m_publication.publish(snapshot(3));
