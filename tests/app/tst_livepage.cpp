@@ -1,6 +1,7 @@
 // The live page as the program serves it: off at a fresh start, on from the settings, following the race.
 #include "app/livefeed.h"
 #include "formdriver.h"
+#include "freeport.h"
 #include "temporaryprogram.h"
 
 #include <QLocale>
@@ -10,15 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A port nothing listens on just now.
-quint16 freePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::Any, 0))
-        qFatal("no free port");
-    return probe.serverPort();
-}
 
 // The whole answer to a GET, as a phone's browser receives it.
 QByteArray get(quint16 port, const QByteArray& path)
