@@ -18,11 +18,22 @@ namespace {
 // Generous: the browser and the program share two busy cores with a sanitizer.
 constexpr int pageTimeoutMs = 60000;
 
-// The table's body rows as the reader sees them, each a list of its cells' text.
-const QString shownRows = u"[...document.querySelectorAll('#protokoll tbody tr')]"
-                          u".map((row) => [...row.cells].map((cell) => cell.textContent))"_s;
+// What the reader sees, read in one go so a reload can't fall between the parts: the table's body
+// rows as lists of their cells' text, the document's images, whether the search field the script
+// shows is still hidden, and a mark a reload would wipe.
+const QString shownPage =
+    u"({rows: [...document.querySelectorAll('#protokoll tbody tr')]"
+    u".map((row) => [...row.cells].map((cell) => cell.textContent)),"
+    u" images: document.getElementsByTagName('img').length,"
+    u" searchHidden: document.getElementById('suche').hidden,"
+    u" stayed: window.stayed === 1})"_s;
 
 const QString hostileName = u"<img src=x onerror=alert(1)>"_s;
+
+QStringList firstRow(const QJsonObject& shown)
+{
+    return shown.value(u"rows"_s).toArray().at(0).toVariant().toStringList();
+}
 
 QByteArray described(const QString& method, const QList<QJsonObject>& events)
 {
@@ -57,7 +68,8 @@ private:
         return *m_driver;
     }
     QUrl address() const { return QUrl(u"http://127.0.0.1:%1/"_s.arg(m_port)); }
-    int rowCount() { return m_page->evaluate(shownRows).toArray().size(); }
+    QJsonObject shown() { return m_page->evaluate(shownPage).toObject(); }
+    qsizetype rowCount() { return shown().value(u"rows"_s).toArray().size(); }
 
     // The page loaded with its script running and the event stream's first frame received.
     bool loadListening()
@@ -109,12 +121,13 @@ private Q_SLOTS:
         app.timeRun(u"7"_s, u"Sepp"_s, u"45"_s, 44500);
         QTRY_COMPARE_WITH_TIMEOUT(rowCount(), 1, pageTimeoutMs);
 
+        const QJsonObject page = shown();
+        QVERIFY(page.value(u"stayed"_s).toBool());
+        QCOMPARE(m_page->events(u"Page.loadEventFired"_s).size(), loads);
         const QStringList programRow =
             ExportRows(app.table(), VisibleColumns(app.form->protocol().runCount())).value(1);
         QVERIFY(programRow.contains(u"Sepp"_s));
-        QCOMPARE(m_page->evaluate(shownRows).toArray().first().toVariant().toStringList(), programRow);
-        QCOMPARE(m_page->evaluate(u"window.stayed"_s).toInt(), 1);
-        QCOMPARE(m_page->events(u"Page.loadEventFired"_s).size(), loads);
+        QCOMPARE(firstRow(page), programRow);
         noneHappened(u"Runtime.exceptionThrown"_s);
     }
 
@@ -141,13 +154,12 @@ private Q_SLOTS:
                      qPrintable(m_page->error()));
             app.timeRun(u"7"_s, hostileName, u"45"_s, 44500);
             QVERIFY2(m_page->load(address()), qPrintable(m_page->error()));
-            // The script would show the search field: this is the page as served.
-            QCOMPARE(m_page->evaluate(u"document.getElementById('suche').hidden"_s), QJsonValue(true));
-            QCOMPARE(rowCount(), 1);
         }
-        const QStringList cells = m_page->evaluate(shownRows).toArray().first().toVariant().toStringList();
-        QVERIFY2(cells.contains(hostileName), qPrintable(cells.join(u" | "_s)));
-        QCOMPARE(m_page->evaluate(u"document.getElementsByTagName('img').length"_s).toInt(-1), 0);
+        const QJsonObject page = shown();
+        // Hidden only while the script has not run: then this is the page as served.
+        QCOMPARE(page.value(u"searchHidden"_s).toBool(), !script);
+        QVERIFY2(firstRow(page).contains(hostileName), qPrintable(firstRow(page).join(u" | "_s)));
+        QCOMPARE(page.value(u"images"_s).toInt(-1), 0);
         noneHappened(u"Page.javascriptDialogOpening"_s);
         noneHappened(u"Runtime.exceptionThrown"_s);
     }
