@@ -34,9 +34,9 @@ bool DevToolsPage::open()
         m_error = QStringLiteral("no connection to %1: %2").arg(m_browser.toString(), m_socket.errorString());
         return false;
     }
-    const std::optional<QJsonObject> tab = send(
-        QStringLiteral("Target.createTarget"), {{QStringLiteral("url"), QStringLiteral("about:blank")}}, {},
-        replyTimeoutMs);
+    const std::optional<QJsonObject> tab =
+        send(QStringLiteral("Target.createTarget"), {{QStringLiteral("url"), QStringLiteral("about:blank")}},
+             {}, replyTimeoutMs);
     if (!tab)
         return false;
     m_target = tab->value(QStringLiteral("targetId")).toString();
@@ -66,12 +66,13 @@ bool DevToolsPage::load(const QUrl& address)
         call(QStringLiteral("Page.navigate"), {{QStringLiteral("url"), address.toString()}});
     if (!navigation)
         return false;
-    if (const QString failure = navigation->value(QStringLiteral("errorText")).toString(); !failure.isEmpty()) {
+    if (const QString failure = navigation->value(QStringLiteral("errorText")).toString();
+        !failure.isEmpty()) {
         m_error = address.toString() + QStringLiteral(": ") + failure;
         return false;
     }
-    if (!QTest::qWaitFor(
-            [&] { return events(QStringLiteral("Page.loadEventFired")).size() > loadsBefore; }, loadTimeoutMs)) {
+    if (!QTest::qWaitFor([&] { return events(QStringLiteral("Page.loadEventFired")).size() > loadsBefore; },
+                         loadTimeoutMs)) {
         m_error = address.toString() + QStringLiteral(" did not finish loading");
         return false;
     }
@@ -80,9 +81,9 @@ bool DevToolsPage::load(const QUrl& address)
 
 QJsonValue DevToolsPage::evaluate(const QString& expression)
 {
-    const std::optional<QJsonObject> evaluated = call(
-        QStringLiteral("Runtime.evaluate"),
-        {{QStringLiteral("expression"), expression}, {QStringLiteral("returnByValue"), true}});
+    const std::optional<QJsonObject> evaluated =
+        call(QStringLiteral("Runtime.evaluate"),
+             {{QStringLiteral("expression"), expression}, {QStringLiteral("returnByValue"), true}});
     if (!evaluated)
         return QJsonValue::Undefined;
     if (evaluated->contains(QStringLiteral("exceptionDetails"))) {
@@ -95,20 +96,25 @@ QJsonValue DevToolsPage::evaluate(const QString& expression)
 
 int DevToolsPage::post(const QString& method, const QJsonObject& params, const QString& session)
 {
-    QJsonObject message{
-        {QStringLiteral("id"), ++m_lastId}, {QStringLiteral("method"), method}, {QStringLiteral("params"), params}};
+    QJsonObject message{{QStringLiteral("id"), ++m_lastId},
+                        {QStringLiteral("method"), method},
+                        {QStringLiteral("params"), params}};
     if (!session.isEmpty())
         message.insert(QStringLiteral("sessionId"), session);
     m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
     return m_lastId;
 }
 
-std::optional<QJsonObject> DevToolsPage::send(const QString& method, const QJsonObject& params, const QString& session,
-                               int timeoutMs)
+std::optional<QJsonObject> DevToolsPage::send(const QString& method, const QJsonObject& params,
+                                              const QString& session, int timeoutMs)
 {
     const int id = post(method, params, session);
-    if (!QTest::qWaitFor([&] { return m_replies.contains(id); }, timeoutMs)) {
-        m_error = method + QStringLiteral(": no answer");
+    // A browser that went away answers nothing: no use waiting for it.
+    const bool answered = QTest::qWaitFor(
+        [&] { return m_replies.contains(id) || m_socket.state() != QAbstractSocket::ConnectedState; },
+        timeoutMs);
+    if (!answered || !m_replies.contains(id)) {
+        m_error = method + QStringLiteral(": no answer (%1)").arg(m_socket.errorString());
         return std::nullopt;
     }
     const QJsonObject reply = m_replies.take(id);

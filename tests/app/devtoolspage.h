@@ -37,7 +37,7 @@ public:
 private:
     int post(const QString& method, const QJsonObject& params, const QString& session);
     std::optional<QJsonObject> send(const QString& method, const QJsonObject& params, const QString& session,
-                     int timeoutMs);
+                                    int timeoutMs);
     void receive(const QString& message);
 
     QUrl m_browser;

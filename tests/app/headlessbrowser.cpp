@@ -71,13 +71,14 @@ bool HeadlessBrowser::start()
         m_error = QStringLiteral("no folder for the browser's profile");
         return false;
     }
-    m_process.start(program, {QStringLiteral("--headless=new"), QStringLiteral("--no-sandbox"),
-                              QStringLiteral("--disable-gpu"), QStringLiteral("--remote-debugging-port=0"),
-                              QStringLiteral("--user-data-dir=") + m_profile.path(),
-                              QStringLiteral("about:blank")});
+    m_process.start(program,
+                    {QStringLiteral("--headless=new"), QStringLiteral("--no-sandbox"),
+                     QStringLiteral("--disable-gpu"), QStringLiteral("--remote-debugging-port=0"),
+                     QStringLiteral("--user-data-dir=") + m_profile.path(), QStringLiteral("about:blank")});
     m_group = static_cast<pid_t>(m_process.processId());
-    const bool listening = QTest::qWaitFor(
-        [this] { return !m_devTools.isEmpty() || m_process.state() == QProcess::NotRunning; }, startTimeoutMs);
+    const bool listening =
+        QTest::qWaitFor([this] { return !m_devTools.isEmpty() || m_process.state() == QProcess::NotRunning; },
+                        startTimeoutMs);
     if (m_devTools.isEmpty()) {
         m_error = QStringLiteral("chromium gave no DevTools address (%1): %2")
                       .arg(listening ? QStringLiteral("it ended") : QStringLiteral("timed out"),

@@ -21,12 +21,11 @@ constexpr int pageTimeoutMs = 60000;
 // What the reader sees, read in one go so a reload can't fall between the parts: the table's body
 // rows as lists of their cells' text, the document's images, whether the search field the script
 // shows is still hidden, and a mark a reload would wipe.
-const QString shownPage =
-    u"({rows: [...document.querySelectorAll('#protokoll tbody tr')]"
-    u".map((row) => [...row.cells].map((cell) => cell.textContent)),"
-    u" images: document.getElementsByTagName('img').length,"
-    u" searchHidden: document.getElementById('suche').hidden,"
-    u" stayed: window.stayed === 1})"_s;
+const QString shownPage = u"({rows: [...document.querySelectorAll('#protokoll tbody tr')]"
+                          u".map((row) => [...row.cells].map((cell) => cell.textContent)),"
+                          u" images: document.getElementsByTagName('img').length,"
+                          u" searchHidden: document.getElementById('suche').hidden,"
+                          u" stayed: window.stayed === 1})"_s;
 
 const QString hostileName = u"<img src=x onerror=alert(1)>"_s;
 
