@@ -18,7 +18,7 @@ namespace {
 // Generous: the browser and the program share two busy cores with a sanitizer.
 constexpr int pageTimeoutMs = 60000;
 
-// What the reader sees, read in one go so a reload can't fall between the parts: the table's body
+// What the reader sees, read in one go so a reload can't fall in between: the table's body
 // rows as lists of their cells' text, the document's images, whether the search field the script
 // shows is still hidden, and a mark a reload would wipe.
 const QString shownPage = u"({rows: [...document.querySelectorAll('#protokoll tbody tr')]"
