@@ -5,6 +5,7 @@
 #include "display/tformmonitor2.h"
 #include "qrreader.h"
 #include "formdriver.h"
+#include "freeport.h"
 #include "temporaryprogram.h"
 
 #include <QLocale>
@@ -14,15 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A port nothing listens on just now.
-quint16 freePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::Any, 0))
-        qFatal("no free port");
-    return probe.serverPort();
-}
 
 // The whole answer to a GET, as a phone's browser receives it.
 QByteArray get(quint16 port, const QByteArray& path)
