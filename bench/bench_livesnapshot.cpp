@@ -1,5 +1,7 @@
-// Building the live page's snapshot (JSON, page and event) of a protocol of 10,000 rows after a run:
-// median and p99 of 50 builds.
+// The live page of a protocol of 10,000 rows after a run: what the race's thread spends taking the race
+// (LiveRace::of), and building the snapshot (JSON, page and event) from it on the writer's thread;
+// median and p99 of 50 each.
+#include "live/liverace.h"
 #include "live/liveresults.h"
 #include "manualticksource.h"
 #include "percentiles.h"
@@ -34,6 +36,19 @@ int main(int argc, char* argv[])
                      QString()});
     session.protocol().table().setRows(rows);
     session.protocol().RankProtocol();
+
+    std::vector<double> takes;
+    for (int take = 0; take < 50; ++take) {
+        QElapsedTimer timer;
+        timer.start();
+        const LiveRace race = LiveRace::of(session, QStringLiteral("Gaudirennen"), 0);
+        // The next change while the writer still holds the race copies the list of rows.
+        session.protocol().table().setCell(take, ProtocolColumn::Ort, QStringLiteral("Unken"));
+        takes.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    const Percentiles taken = Percentiles::of(takes);
+    QTextStream(stdout) << "live race taken on the race's thread, with the next change's copy of the rows, " << Rows << " rows: p50 " << taken.p50
+                        << " ms, p99 " << taken.p99 << " ms\n";
 
     std::vector<double> times;
     qsizetype bytes = 0;
