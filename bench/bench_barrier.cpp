@@ -1,11 +1,16 @@
 // Light-barrier edges through the real line watcher (against a pseudo-terminal whose modem lines the
 // fake modem serves) while the main window's clock runs and repaints its digits every 10 ms:
 // the error of the tick a barrier command uses, and the delay until the interface thread handles the edge.
+// Twice: without the live page, then with it on and 500 phones on its event stream (--live-clients N),
+// the race changing every 100 ms in both, and the ratio of the two.
 #include "app/tformmain.h"
+#include "benchrows.h"
 #include "fakemodem.h"
+#include "livefeedphones.h"
 #include "percentiles.h"
 #include "platform/fakelineports.h"
 #include "platform/seriallineports.h"
+#include "racechanges.h"
 #include "scripteddialogs.h"
 #include "temporaryprogram.h"
 
@@ -71,20 +76,40 @@ QString line(const QString& name, const Percentiles& p, const QString& unit)
         .arg(unit);
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// What one phase measured, each in ms.
+struct EdgeFigures
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quendrel"));
-    const int edgeCount = 2400;
+    std::size_t handled = 0;
+    std::size_t watcherReads = 0;
+    QString phones; // what the phones received
+    Percentiles readDelay;
+    Percentiles tickError;
+    Percentiles tickErrorAtHandling;
+    Percentiles latency;
+};
 
+std::vector<std::pair<QString, Percentiles EdgeFigures::*>> figureNames()
+{
+    return {{QStringLiteral("edge to tick read in the watcher"), &EdgeFigures::readDelay},
+            {QStringLiteral("tick error, taken in the watcher"), &EdgeFigures::tickError},
+            {QStringLiteral("tick error, if taken when handled"), &EdgeFigures::tickErrorAtHandling},
+            {QStringLiteral("edge to handler latency"), &EdgeFigures::latency}};
+}
+
+// The edges through the watcher with the window's clock running; `phones` on the live page (0: off).
+EdgeFigures measureEdges(int phones)
+{
+    const int edgeCount = 2400;
     const WatchedTicks ticks;
     TemporaryProgram program;
     ScriptedDialogs dialogs;
     FakeLinePorts noPorts;
     TFormMain form({ticks, program.files(), noPorts, &dialogs});
     form.show();
+    form.session().takeRebuiltProtocol(program.path(QStringLiteral("zeitband.txt")), benchRows(RaceDayRows));
+    const std::unique_ptr<LiveClients> clients = phonesFollowing(form.live(), phones);
+    RaceChanges changes(form.session());
+    changes.every(RaceChanges::Busy);
     form.raceClock().start(); // the digits repaint every 10 ms from here on
 
     FakeModem modem;
@@ -99,7 +124,7 @@ int main(int argc, char* argv[])
     std::mutex edgesLock;
     std::vector<Edge> edges;
     std::vector<double> tickErrors, tickErrorsAtHandling, latencies;
-    QObject::connect(port.get(), &LinePort::lineChanged, &app, [&](std::uint32_t, std::uint32_t tick) {
+    QObject::connect(port.get(), &LinePort::lineChanged, &form, [&](std::uint32_t, std::uint32_t tick) {
         const Clock::time_point handled = Clock::now();
         const std::uint32_t handlingTick = ticks.now();
         const std::lock_guard lock(edgesLock);
@@ -127,24 +152,69 @@ int main(int argc, char* argv[])
             modem.setDsr(edge % 2 == 0);
         }
     });
-    QTimer::singleShot(120000, &app, [] { QCoreApplication::exit(1); });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &form, [] { QCoreApplication::exit(1); });
+    giveUp.start(120000);
     QApplication::exec();
     hardware.join();
-
-    // The time between an edge and the moment the watcher read the tick for it.
+    const QString phonesLine = clients ? phonesReport(*clients, changes) : QString();
+    // The time between an edge and the watcher's first tick read after it. Reads and edges are not one to
+    // one: the watcher looks again when an edge came while it read the lines.
     std::vector<double> readDelays;
     const std::vector<Clock::time_point> reads = ticks.watcherReads();
-    for (std::size_t edge = 0; edge < std::min(reads.size(), edges.size()); ++edge)
-        readDelays.push_back(std::chrono::duration<double, std::milli>(reads[edge] - edges[edge].at).count());
+    std::size_t read = 0;
+    for (const Edge& edge : edges) {
+        while (read < reads.size() && reads[read] < edge.at)
+            ++read;
+        if (read == reads.size())
+            break;
+        readDelays.push_back(std::chrono::duration<double, std::milli>(reads[read] - edge.at).count());
+    }
+    return {latencies.size(),
+            reads.size(),
+            phonesLine,
+            Percentiles::of(readDelays),
+            Percentiles::of(tickErrors),
+            Percentiles::of(tickErrorsAtHandling),
+            Percentiles::of(latencies)};
+}
 
+void print(QTextStream& out, const QString& phase, const EdgeFigures& figures)
+{
+    out << phase << ", race changes every " << RaceChanges::Busy.count()
+        << " ms, edges handled: " << figures.handled
+        << ", tick reads by the watcher: " << figures.watcherReads << "\n";
+    for (const auto& [name, member] : figureNames())
+        out << line(name, figures.*member, QStringLiteral("ms"));
+    out << figures.phones;
+}
+
+QString ratio(double with, double without)
+{
+    return without > 0 ? QString::number(with / without, 'f', 2) : QStringLiteral("-");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quendrel"));
+    const int phones = liveClientsArgument(argc, argv, 500);
     QTextStream out(stdout);
-    out << "platform: " << QGuiApplication::platformName() << ", edges handled: " << latencies.size() << "\n";
-    out << line(QStringLiteral("edge to tick read in the watcher"), Percentiles::of(readDelays),
-                QStringLiteral("ms"));
-    out << line(QStringLiteral("tick error, taken in the watcher"), Percentiles::of(tickErrors),
-                QStringLiteral("ms"));
-    out << line(QStringLiteral("tick error, if taken when handled"), Percentiles::of(tickErrorsAtHandling),
-                QStringLiteral("ms"));
-    out << line(QStringLiteral("edge to handler latency"), Percentiles::of(latencies), QStringLiteral("ms"));
-    return latencies.size() == static_cast<std::size_t>(edgeCount) ? 0 : 1;
+    out << "platform: " << QGuiApplication::platformName() << "\n";
+    const EdgeFigures without = measureEdges(0);
+    print(out, QStringLiteral("without the live page"), without);
+    if (phones == 0)
+        return 0;
+    const EdgeFigures with = measureEdges(phones);
+    print(out, QStringLiteral("live page on, %1 phones").arg(phones), with);
+    out << "with / without the phones (goal: p99 at most 1.10):\n";
+    for (const auto& [name, member] : figureNames())
+        out << QStringLiteral("%1  p50 %2  p99 %3\n")
+                   .arg(name, -42)
+                   .arg(ratio((with.*member).p50, (without.*member).p50))
+                   .arg(ratio((with.*member).p99, (without.*member).p99));
+    return without.handled == with.handled ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // Building the live page's snapshot (JSON, page and event) of a protocol of 10,000 rows after a run:
 // median and p99 of 50 builds.
+#include "benchrows.h"
 #include "live/liveresults.h"
 #include "manualticksource.h"
 #include "percentiles.h"
@@ -26,13 +27,7 @@ int main(int argc, char* argv[])
     RaceSettings settings;
     settings.timer = 0;
     session.begin(settings);
-    QList<ProtocolTable::Row> rows;
-    for (int row = 0; row < Rows; ++row)
-        rows.append({QString(), QString::number(row + 1), QStringLiteral("Läufer %1").arg(row),
-                     QStringLiteral("Ort"), QStringLiteral("45,00"),
-                     QStringLiteral("44,%1").arg(row % 100, 2, 10, QChar(u'0')), QString(), QString(),
-                     QString()});
-    session.protocol().table().setRows(rows);
+    session.protocol().table().setRows(benchRows(Rows));
     session.protocol().RankProtocol();
 
     std::vector<double> times;
