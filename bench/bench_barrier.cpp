@@ -2,11 +2,12 @@
 // fake modem serves) while the main window's clock runs and repaints its digits every 10 ms:
 // the error of the tick a barrier command uses, and the delay until the interface thread handles the edge.
 // Twice: without the live page, then with it on and 500 phones on its event stream (--live-clients N),
-// the race changing every 100 ms in both, and the ratio of the two.
+// the race changing every 100 ms in both (--change-ms N), and the ratio of the two.
 #include "app/tformmain.h"
 #include "benchrows.h"
 #include "fakemodem.h"
 #include "livefeedphones.h"
+#include "liveload.h"
 #include "percentiles.h"
 #include "platform/fakelineports.h"
 #include "platform/seriallineports.h"
@@ -96,8 +97,8 @@ std::vector<std::pair<QString, Percentiles EdgeFigures::*>> figureNames()
             {QStringLiteral("edge to handler latency"), &EdgeFigures::latency}};
 }
 
-// The edges through the watcher with the window's clock running; `phones` on the live page (0: off).
-EdgeFigures measureEdges(int phones)
+// The edges through the watcher with the window's clock running, the live page under `load`.
+EdgeFigures measureEdges(const LiveLoad& load)
 {
     const int edgeCount = 2400;
     const WatchedTicks ticks;
@@ -107,9 +108,9 @@ EdgeFigures measureEdges(int phones)
     TFormMain form({ticks, program.files(), noPorts, &dialogs});
     form.show();
     form.session().takeRebuiltProtocol(program.path(QStringLiteral("zeitband.txt")), benchRows(RaceDayRows));
-    const std::unique_ptr<LiveClients> clients = phonesFollowing(form.live(), phones);
+    const std::unique_ptr<LiveClients> clients = phonesFollowing(form.live(), load.phones);
     RaceChanges changes(form.session());
-    changes.every(RaceChanges::Busy);
+    changes.every(load.changeEvery);
     form.raceClock().start(); // the digits repaint every 10 ms from here on
 
     FakeModem modem;
@@ -180,10 +181,9 @@ EdgeFigures measureEdges(int phones)
             Percentiles::of(latencies)};
 }
 
-void print(QTextStream& out, const QString& phase, const EdgeFigures& figures)
+void print(QTextStream& out, const LiveLoad& load, const EdgeFigures& figures)
 {
-    out << phase << ", race changes every " << RaceChanges::Busy.count()
-        << " ms, edges handled: " << figures.handled
+    out << load.describe() << ", edges handled: " << figures.handled
         << ", tick reads by the watcher: " << figures.watcherReads << "\n";
     for (const auto& [name, member] : figureNames())
         out << line(name, figures.*member, QStringLiteral("ms"));
@@ -201,15 +201,15 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quendrel"));
-    const int phones = liveClientsArgument(argc, argv, 500);
+    const LiveLoad load = LiveLoad::fromArguments(argc, argv);
     QTextStream out(stdout);
     out << "platform: " << QGuiApplication::platformName() << "\n";
-    const EdgeFigures without = measureEdges(0);
-    print(out, QStringLiteral("without the live page"), without);
-    if (phones == 0)
+    const EdgeFigures without = measureEdges(load.withoutPage());
+    print(out, load.withoutPage(), without);
+    if (load.phones == 0)
         return 0;
-    const EdgeFigures with = measureEdges(phones);
-    print(out, QStringLiteral("live page on, %1 phones").arg(phones), with);
+    const EdgeFigures with = measureEdges(load);
+    print(out, load, with);
     out << "with / without the phones (goal: p99 at most 1.10):\n";
     for (const auto& [name, member] : figureNames())
         out << QStringLiteral("%1  p50 %2  p99 %3\n")

@@ -1,11 +1,13 @@
 // The 10 ms clock tick on the main window: cost per tick and digits repainted per tick,
 // then the CPU a really running clock takes. Twice: without the live page, then with it on and 500 phones
-// on its event stream (--live-clients N), the race changing every 100 ms in both, and the ratio of the two.
+// on its event stream (--live-clients N), the race changing every 100 ms in both (--change-ms N), and the
+// ratio of the two.
 #include "app/tformmain.h"
 #include "benchrows.h"
 #include "display/audiencedisplays.h"
 #include "display/tformmonitor2.h"
 #include "livefeedphones.h"
+#include "liveload.h"
 #include "manualticksource.h"
 #include "percentiles.h"
 #include "platform/fakelineports.h"
@@ -60,7 +62,7 @@ struct TickFigures
     Percentiles frameTimes; // ms between window 2's frames
 };
 
-// The window with `phones` following its live page (0: off) and the race's protocol, changing as it runs.
+// The window with its live page under `load` and the race's protocol.
 struct BenchWindow
 {
     TemporaryProgram program;
@@ -70,14 +72,14 @@ struct BenchWindow
     std::unique_ptr<LiveClients> clients;
     RaceChanges changes;
 
-    BenchWindow(const TickSource& ticks, int phones)
+    BenchWindow(const TickSource& ticks, const LiveLoad& load)
         : form({ticks, program.files(), ports, &dialogs})
         , changes(form.session())
     {
         form.show();
         form.session().takeRebuiltProtocol(program.path(QStringLiteral("zeitband.txt")),
                                            benchRows(RaceDayRows));
-        clients = phonesFollowing(form.live(), phones);
+        clients = phonesFollowing(form.live(), load.phones);
         QCoreApplication::processEvents();
     }
     double phonesCpuMs() const { return clients ? clients->readerCpuMs() : 0; }
@@ -88,12 +90,13 @@ struct BenchWindow
     }
 };
 
-// Simulated ticks: each advances the time by 10 ms, shows it and lets the window repaint; every tenth
-// changes the race.
-void measureTicks(QTextStream& out, int phones, TickFigures& figures)
+// Simulated ticks: each advances the time by 10 ms, shows it and lets the window repaint; the race
+// changes as often in simulated time as the load says.
+void measureTicks(QTextStream& out, const LiveLoad& load, TickFigures& figures)
 {
     ManualTickSource ticks(0);
-    BenchWindow window(ticks, phones);
+    BenchWindow window(ticks, load);
+    const long ticksPerChange = std::max(1L, static_cast<long>(load.changeEvery.count() / 10));
     TFormMain& form = window.form;
     const QList<SevenSegmentDigit*> digits = form.findChild<ClockPanel*>()->upperDigits();
     form.raceClock().start();
@@ -104,7 +107,7 @@ void measureTicks(QTextStream& out, int phones, TickFigures& figures)
     for (int tick = 1; tick <= tickCount; ++tick) {
         QElapsedTimer wall;
         wall.start();
-        if (tick % 10 == 0)
+        if (tick % ticksPerChange == 0)
             window.changes.next();
         form.ShowTime(0, tick * 10);
         QCoreApplication::processEvents();
@@ -144,11 +147,29 @@ protected:
     }
 };
 
+// Window 2's frames against the ticks of the time they took, and the intervals between them.
+void reportFrames(QTextStream& out, const std::vector<qint64>& paintTimes, double seconds,
+                  TickFigures& figures)
+{
+    std::vector<double> intervals;
+    for (std::size_t i = 1; i < paintTimes.size(); ++i)
+        intervals.push_back(static_cast<double>(paintTimes[i] - paintTimes[i - 1]) / 1e6);
+    figures.frameTimes = Percentiles::of(intervals);
+    const long expected = std::lround(seconds * 100);
+    out << QStringLiteral("window 2 hundredths digit: %1 frames of %2 ticks; interval p50 %3 ms, p99 %4 ms, "
+                          "max %5 ms\n")
+               .arg(paintTimes.size())
+               .arg(expected)
+               .arg(figures.frameTimes.p50, 0, 'f', 2)
+               .arg(figures.frameTimes.p99, 0, 'f', 2)
+               .arg(figures.frameTimes.max, 0, 'f', 2);
+}
+
 // The real clock for five seconds on the real tick source, with or without audience window 2 on view.
-void measureRunningClock(QTextStream& out, bool withWindowTwo, int phones, TickFigures& figures)
+void measureRunningClock(QTextStream& out, bool withWindowTwo, const LiveLoad& load, TickFigures& figures)
 {
     const SteadyTickSource ticks;
-    BenchWindow window(ticks, phones);
+    BenchWindow window(ticks, load);
     TFormMain& form = window.form;
     PaintTimes paints;
     if (withWindowTwo) {
@@ -160,7 +181,7 @@ void measureRunningClock(QTextStream& out, bool withWindowTwo, int phones, TickF
     }
     QCoreApplication::processEvents();
     form.raceClock().start();
-    window.changes.every(RaceChanges::Busy);
+    window.changes.every(load.changeEvery);
     QElapsedTimer wall;
     wall.start();
     paints.at.clear();
@@ -178,33 +199,19 @@ void measureRunningClock(QTextStream& out, bool withWindowTwo, int phones, TickF
                                         .arg(form.displays().window2()->height())
                                   : QStringLiteral("main window only"))
                .arg(figures.clockCpu, 0, 'f', 2);
+    if (withWindowTwo && paints.at.size() >= 3)
+        reportFrames(out, paints.at, seconds, figures);
     window.report(out);
-    if (!withWindowTwo || paints.at.size() < 3)
-        return;
-    std::vector<double> intervals;
-    for (std::size_t i = 1; i < paints.at.size(); ++i)
-        intervals.push_back(static_cast<double>(paints.at[i] - paints.at[i - 1]) / 1e6);
-    figures.frameTimes = Percentiles::of(intervals);
-    const long expected = std::lround(seconds * 100);
-    out << QStringLiteral("window 2 hundredths digit: %1 frames of %2 ticks; interval p50 %3 ms, p99 %4 ms, "
-                          "max %5 ms\n")
-               .arg(paints.at.size())
-               .arg(expected)
-               .arg(figures.frameTimes.p50, 0, 'f', 2)
-               .arg(figures.frameTimes.p99, 0, 'f', 2)
-               .arg(figures.frameTimes.max, 0, 'f', 2);
 }
 
 // The three measurements of one phase; the running clock's CPU is the one with window 2.
-TickFigures measurePhase(QTextStream& out, int phones)
+TickFigures measurePhase(QTextStream& out, const LiveLoad& load)
 {
-    out << (phones == 0 ? QStringLiteral("without the live page")
-                        : QStringLiteral("live page on, %1 phones").arg(phones))
-        << ", race changes every " << RaceChanges::Busy.count() << " ms:\n";
+    out << load.describe() << ":\n";
     TickFigures figures;
-    measureTicks(out, phones, figures);
-    measureRunningClock(out, false, phones, figures);
-    measureRunningClock(out, true, phones, figures);
+    measureTicks(out, load, figures);
+    measureRunningClock(out, false, load, figures);
+    measureRunningClock(out, true, load, figures);
     return figures;
 }
 
@@ -219,13 +226,13 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quendrel"));
-    const int phones = liveClientsArgument(argc, argv, 500);
+    const LiveLoad load = LiveLoad::fromArguments(argc, argv);
     QTextStream out(stdout);
     out << "platform: " << QGuiApplication::platformName() << "\n";
-    const TickFigures without = measurePhase(out, 0);
-    if (phones == 0)
+    const TickFigures without = measurePhase(out, load.withoutPage());
+    if (load.phones == 0)
         return 0;
-    const TickFigures with = measurePhase(out, phones);
+    const TickFigures with = measurePhase(out, load);
     out << "with / without the phones (goal: at most 1.10): CPU per simulated tick "
         << ratio(with.cpuPerTick, without.cpuPerTick) << ", tick wall time p50 "
         << ratio(with.tickTime.p50, without.tickTime.p50) << " p99 "

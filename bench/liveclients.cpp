@@ -155,9 +155,12 @@ void LiveClients::search(Client& client, const QByteArray& body)
     const std::lock_guard lock(m_mutex);
     if (m_marker.isEmpty() || client.found || body.isEmpty())
         return;
-    const QByteArray text = client.tail + body;
-    if (!text.contains(m_marker)) {
-        client.tail = text.right(m_marker.size() - 1);
+    // Across the end of the last read, then within this one, copying no more than the marker's length.
+    const qsizetype keep = m_marker.size() - 1;
+    const bool found =
+        QByteArray(client.tail + body.left(keep)).contains(m_marker) || body.contains(m_marker);
+    if (!found) {
+        client.tail = body.size() >= keep ? body.right(keep) : QByteArray(client.tail + body).right(keep);
         return;
     }
     client.found = true;

@@ -5,7 +5,6 @@
 #include "racechanges.h"
 
 #include <QCoreApplication>
-#include <cstring>
 
 std::unique_ptr<LiveClients> phonesFollowing(LiveFeed& feed, int count)
 {
@@ -44,13 +43,4 @@ QString phonesReport(LiveClients& clients, RaceChanges& changes)
 void turnEventLoop()
 {
     QCoreApplication::processEvents();
-}
-
-int liveClientsArgument(int argc, char* argv[], int otherwise)
-{
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--live-clients") == 0)
-            return std::atoi(argv[i + 1]);
-    }
-    return otherwise;
 }

@@ -16,5 +16,3 @@ std::unique_ptr<LiveClients> phonesFollowing(LiveFeed& feed, int count);
 QString phonesReport(LiveClients& clients, RaceChanges& changes);
 // One turn of the interface thread's event loop, for waiting on the phones meanwhile.
 void turnEventLoop();
-// "--live-clients N" among the arguments, else `otherwise`.
-int liveClientsArgument(int argc, char* argv[], int otherwise);

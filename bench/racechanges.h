@@ -11,10 +11,6 @@ class RaceSession;
 class RaceChanges
 {
 public:
-    // A change every 100 ms: far busier than a race (a few changes per run), so the phones are
-    // always being sent something.
-    static constexpr std::chrono::milliseconds Busy{100};
-
     explicit RaceChanges(RaceSession& session);
 
     void next();
