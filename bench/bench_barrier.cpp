@@ -35,6 +35,8 @@ std::uint32_t tickAt(Clock::time_point at)
         std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count());
 }
 
+constexpr std::size_t EdgeCount = 2400;
+
 struct Edge
 {
     Clock::time_point at;
@@ -77,6 +79,22 @@ QString line(const QString& name, const Percentiles& p, const QString& unit)
         .arg(unit);
 }
 
+// The time between each edge and the watcher's first tick read after it. Reads and edges are not one to
+// one: the watcher looks again when an edge came while it read the lines.
+std::vector<double> readDelays(const std::vector<Edge>& edges, const std::vector<Clock::time_point>& reads)
+{
+    std::vector<double> delays;
+    std::size_t read = 0;
+    for (const Edge& edge : edges) {
+        while (read < reads.size() && reads[read] < edge.at)
+            ++read;
+        if (read == reads.size())
+            break;
+        delays.push_back(std::chrono::duration<double, std::milli>(reads[read] - edge.at).count());
+    }
+    return delays;
+}
+
 // What one phase measured, each in ms.
 struct EdgeFigures
 {
@@ -100,7 +118,6 @@ std::vector<std::pair<QString, Percentiles EdgeFigures::*>> figureNames()
 // The edges through the watcher with the window's clock running, the live page under `load`.
 EdgeFigures measureEdges(const LiveLoad& load)
 {
-    const int edgeCount = 2400;
     const WatchedTicks ticks;
     TemporaryProgram program;
     ScriptedDialogs dialogs;
@@ -134,7 +151,7 @@ EdgeFigures measureEdges(const LiveLoad& load)
         tickErrors.push_back(static_cast<double>(static_cast<std::int32_t>(tick - edge.tick)));
         tickErrorsAtHandling.push_back(
             static_cast<double>(static_cast<std::int32_t>(handlingTick - edge.tick)));
-        if (latencies.size() == static_cast<std::size_t>(edgeCount))
+        if (latencies.size() == EdgeCount)
             QCoreApplication::exit(0);
     });
 
@@ -143,7 +160,7 @@ EdgeFigures measureEdges(const LiveLoad& load)
         std::mt19937 random(11);
         while (!modem.someoneWaiting())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        for (int edge = 0; edge < edgeCount; ++edge) {
+        for (std::size_t edge = 0; edge < EdgeCount; ++edge) {
             std::this_thread::sleep_for(std::chrono::milliseconds(3 + random() % 7));
             {
                 const std::lock_guard lock(edgesLock);
@@ -160,22 +177,11 @@ EdgeFigures measureEdges(const LiveLoad& load)
     QApplication::exec();
     hardware.join();
     const QString phonesLine = clients ? phonesReport(*clients, changes) : QString();
-    // The time between an edge and the watcher's first tick read after it. Reads and edges are not one to
-    // one: the watcher looks again when an edge came while it read the lines.
-    std::vector<double> readDelays;
     const std::vector<Clock::time_point> reads = ticks.watcherReads();
-    std::size_t read = 0;
-    for (const Edge& edge : edges) {
-        while (read < reads.size() && reads[read] < edge.at)
-            ++read;
-        if (read == reads.size())
-            break;
-        readDelays.push_back(std::chrono::duration<double, std::milli>(reads[read] - edge.at).count());
-    }
     return {latencies.size(),
             reads.size(),
             phonesLine,
-            Percentiles::of(readDelays),
+            Percentiles::of(readDelays(edges, reads)),
             Percentiles::of(tickErrors),
             Percentiles::of(tickErrorsAtHandling),
             Percentiles::of(latencies)};
@@ -207,7 +213,7 @@ int main(int argc, char* argv[])
     const EdgeFigures without = measureEdges(load.withoutPage());
     print(out, load.withoutPage(), without);
     if (load.phones == 0)
-        return 0;
+        return without.handled == EdgeCount ? 0 : 1;
     const EdgeFigures with = measureEdges(load);
     print(out, load, with);
     out << "with / without the phones (goal: p99 at most 1.10):\n";
@@ -216,5 +222,5 @@ int main(int argc, char* argv[])
                    .arg(name, -42)
                    .arg(ratio((with.*member).p50, (without.*member).p50))
                    .arg(ratio((with.*member).p99, (without.*member).p99));
-    return without.handled == with.handled ? 0 : 1;
+    return without.handled == EdgeCount && with.handled == EdgeCount ? 0 : 1;
 }

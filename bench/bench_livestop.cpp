@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QTextStream>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -34,6 +35,34 @@ QString figures(const QString& name, const std::vector<double>& values)
         .arg(p.max, 0, 'f', 2);
 }
 
+struct StopTimes
+{
+    double command;     // until the STOPP key was handled
+    double toLastPhone; // until the last phone had the row
+};
+
+// One run by the keyboard, the runner on the course until every phone has had his START.
+StopTimes timeRun(FormDriver& driver, LiveClients& clients, int run, int number)
+{
+    const QString name = QStringLiteral("Gast %1").arg(run);
+    driver.enterRunner(QString::number(number), name, QStringLiteral("45"));
+    clients.expect(QStringLiteral("\"zustand\":\"läuft\"").toUtf8());
+    driver.key(Qt::Key_F5);
+    driver.ticks.advance(static_cast<std::uint32_t>(44000 + run));
+    if (!clients.waitForAll(std::chrono::seconds(10), turnEventLoop))
+        qFatal("run %d: not every phone got the START", run);
+    // In the row a comma comes before the name; in the runner's own fields a colon.
+    clients.expect(QByteArrayLiteral(",\"") + name.toUtf8() + '"');
+    const Clock::time_point stop = Clock::now();
+    driver.key(Qt::Key_F9);
+    const double command = msBetween(stop, Clock::now());
+    const auto last = clients.waitForAll(std::chrono::seconds(10), turnEventLoop);
+    if (!last)
+        qFatal("run %d: not every phone got the row (%d streams closed)", run, clients.closedCount());
+    driver.key(Qt::Key_0, Qt::AltModifier);
+    return {command, msBetween(stop, *last)};
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -41,7 +70,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quendrel"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const int phones = argc > 1 ? std::atoi(argv[1]) : 500;
+    const int phones = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
     const int rows = argc > 2 ? std::atoi(argv[2]) : 200;
     constexpr int Runs = 100;
 
@@ -52,31 +81,18 @@ int main(int argc, char* argv[])
     driver.form->session().takeRebuiltProtocol(program.path(QStringLiteral("zeitband.txt")), benchRows(rows));
     const std::unique_ptr<LiveClients> clients = phonesFollowing(driver.form->live(), phones);
 
-    const QByteArray running = QStringLiteral("\"zustand\":\"läuft\"").toUtf8();
     std::vector<double> toLastPhone, stopCommand;
     for (int run = 1; run <= Runs; ++run) {
-        const QString name = QStringLiteral("Gast %1").arg(run);
-        driver.enterRunner(QString::number(rows + run), name, QStringLiteral("45"));
-        // The runner is on the course for a while: every phone has had the START before the STOPP.
-        clients->expect(running);
-        driver.key(Qt::Key_F5);
-        driver.ticks.advance(static_cast<std::uint32_t>(44000 + run));
-        if (!clients->waitForAll(std::chrono::seconds(10), turnEventLoop))
-            qFatal("run %d: not every phone got the START", run);
-        // In the row a comma comes before the name; in the runner's own fields a colon.
-        clients->expect(QByteArrayLiteral(",\"") + name.toUtf8() + '"');
-        const Clock::time_point stop = Clock::now();
-        driver.key(Qt::Key_F9);
-        stopCommand.push_back(msBetween(stop, Clock::now()));
-        const auto last = clients->waitForAll(std::chrono::seconds(10), turnEventLoop);
-        if (!last)
-            qFatal("run %d: not every phone got the row (%d streams closed)", run, clients->closedCount());
-        toLastPhone.push_back(msBetween(stop, *last));
-        driver.key(Qt::Key_0, Qt::AltModifier);
+        const StopTimes times = timeRun(driver, *clients, run, rows + run);
+        toLastPhone.push_back(times.toLastPhone);
+        stopCommand.push_back(times.command);
     }
     QTextStream out(stdout);
     out << phones << " phones, " << Runs << " runs on a protocol of " << rows << " rows, "
-        << clients->bytesReceived() / 1024 << " KiB received, the phones' reading thread "
+        << clients->bytesReceived() / 1024 << " KiB received ("
+        << clients->bytesReceived() / 1024 / phones / Runs << " KiB per phone and run, "
+        << clients->framesReceived() / phones / Runs
+        << " events per phone and run), the phones' reading thread "
         << QString::number(clients->readerCpuMs(), 'f', 0) << " ms CPU\n";
     out << figures(QStringLiteral("STOPP until the last phone has the row (goal: p99 at most 100 ms)"),
                    toLastPhone);

@@ -146,7 +146,9 @@ bool LiveClients::readClient(Client& client, std::vector<char>& buffer)
         if (count == 0)
             return false;
         m_bytes += count;
-        search(client, client.body.take(buffer.data(), count));
+        const QByteArray body = client.body.take(buffer.data(), count);
+        countFrames(client, body);
+        search(client, body);
     }
 }
 
@@ -169,4 +171,17 @@ void LiveClients::search(Client& client, const QByteArray& body)
         m_lastArrival = Clock::now();
         m_arrived.notify_all();
     }
+}
+
+void LiveClients::countFrames(Client& client, const QByteArray& body)
+{
+    // A frame ends in an empty line; compact JSON holds no line end.
+    qint64 frames = 0;
+    for (qsizetype at = body.indexOf('\n'); at >= 0; at = body.indexOf('\n', at + 1)) {
+        if (at > 0 ? body[at - 1] == '\n' : client.endedLine)
+            ++frames;
+    }
+    if (!body.isEmpty())
+        client.endedLine = body.back() == '\n';
+    m_frames += frames;
 }

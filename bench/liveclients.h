@@ -38,6 +38,8 @@ public:
     int count() const { return static_cast<int>(m_clients.size()); }
     int closedCount() const;
     qint64 bytesReceived() const { return m_bytes; }
+    // Events and keep-alives received by all clients together.
+    qint64 framesReceived() const { return m_frames; }
     // The CPU the reading thread took so far: work of the phones, not of the program.
     double readerCpuMs() const;
 
@@ -48,17 +50,20 @@ private:
         ChunkedBody body;
         QByteArray tail; // the end of what came, for a marker split between two reads
         bool found = false;
+        bool endedLine = false; // the last byte so far was a line end
     };
     void readLoop();
     // Reads what the client's socket holds; false when the server closed it.
     bool readClient(Client& client, std::vector<char>& buffer);
     void search(Client& client, const QByteArray& body);
+    void countFrames(Client& client, const QByteArray& body);
 
     const quint16 m_port;
     int m_epoll = -1;
     int m_stopEvent = -1;
     std::vector<Client> m_clients;
     std::atomic<qint64> m_bytes = 0;
+    std::atomic<qint64> m_frames = 0;
 
     mutable std::mutex m_mutex; // guards everything below
     std::condition_variable m_arrived;

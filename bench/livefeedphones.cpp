@@ -34,8 +34,9 @@ QString phonesReport(LiveClients& clients, RaceChanges& changes)
                                   : QStringLiteral("NOT all %1 have the last change (%2 streams closed)")
                                         .arg(clients.count())
                                         .arg(clients.closedCount());
-    return QStringLiteral("  phones: %1; %2 KiB received, their reading thread %3 ms CPU\n")
+    return QStringLiteral("  phones: %1; %2 events, %3 KiB received, their reading thread %4 ms CPU\n")
         .arg(state)
+        .arg(clients.framesReceived())
         .arg(clients.bytesReceived() / 1024)
         .arg(clients.readerCpuMs(), 0, 'f', 0);
 }
