@@ -3,6 +3,12 @@
 // the error of the tick a barrier command uses, and the delay until the interface thread handles the edge.
 // Twice: without the live page, then with it on and 500 phones on its event stream (--live-clients N),
 // the race changing every 100 ms in both (--change-ms N), and the ratio of the two.
+//
+// Release build, Xvfb, 2 cores shared with other work, protocol of 200 rows. Changes every 100 ms
+// (1.3 GB to the phones in 15 s): tick read p99 0.18-0.23 ms without, 1.2-2.4 ms with 500 phones (x7-10);
+// tick error p99 1 ms both (once 2 ms); handler latency p99 x3-4. Changes every 1000 ms: tick read p99
+// 0.23 / 0.26 ms (x1.09), tick error p99 1 / 1 ms. The machine's own noise moves p99 by tens of percent
+// between runs of the same phase.
 #include "app/tformmain.h"
 #include "benchrows.h"
 #include "fakemodem.h"

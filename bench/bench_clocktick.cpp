@@ -2,6 +2,12 @@
 // then the CPU a really running clock takes. Twice: without the live page, then with it on and 500 phones
 // on its event stream (--live-clients N), the race changing every 100 ms in both (--change-ms N), and the
 // ratio of the two.
+//
+// Release build, Xvfb, 2 cores shared with other work, protocol of 200 rows, 500 phones. Changes every
+// 100 ms: CPU per simulated tick 0.059 -> 0.188 ms (x3.2; with a single phone already x1.8: the snapshot
+// is made on the interface thread), tick wall time p99 x12, running clock CPU with the server x3.8,
+// window 2 frame interval p99 23.0 -> 19.1 ms (x0.83, the phase without was the noisier). Changes every
+// 1000 ms: CPU per tick x1.37, tick wall p99 x5.6, frame interval p99 15.0 -> 15.9 ms (x1.06).
 #include "app/tformmain.h"
 #include "benchrows.h"
 #include "display/audiencedisplays.h"

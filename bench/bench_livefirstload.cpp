@@ -1,6 +1,8 @@
 // The live page's first load with a protocol of 10,000 rows published through LiveFeed: the page ("/")
 // and its data ("/ergebnisse.json") each fetched whole over a fresh loopback connection, one after the
 // other as a phone's browser does; p50 and p99 of 50 loads.
+//
+// Release build, 2 shared cores: page 1160 KiB + data 847 KiB, p50 0.8-1.1 ms, p99 2.8-8.0 ms.
 #include "app/livefeed.h"
 #include "benchrows.h"
 #include "loopback.h"
