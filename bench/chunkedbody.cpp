@@ -13,39 +13,39 @@ QByteArray ChunkedBody::take(const char* data, qsizetype size)
 {
     QByteArray body;
     qsizetype at = 0;
-    while (at < size && m_part != Part::Ended) {
-        switch (m_part) {
-        case Part::Head:
+    while (at < size && m_stage != Stage::Ended) {
+        switch (m_stage) {
+        case Stage::Head:
             // Only the head's end matters: an empty line.
             if (lineByte(data[at++])) {
                 if (m_line == "\r\n")
-                    m_part = Part::SizeLine;
+                    m_stage = Stage::SizeLine;
                 m_line.clear();
             }
             break;
-        case Part::SizeLine:
+        case Stage::SizeLine:
             if (lineByte(data[at++])) {
                 m_left = m_line.trimmed().split(';').value(0).toLongLong(nullptr, 16);
-                m_part = m_left > 0 ? Part::Data : Part::Ended;
+                m_stage = m_left > 0 ? Stage::Data : Stage::Ended;
                 m_line.clear();
             }
             break;
-        case Part::Data: {
+        case Stage::Data: {
             const qsizetype count = std::min(m_left, size - at);
             body.append(data + at, count);
             at += count;
             m_left -= count;
             if (m_left == 0)
-                m_part = Part::DataEnd;
+                m_stage = Stage::DataEnd;
             break;
         }
-        case Part::DataEnd:
+        case Stage::DataEnd:
             if (lineByte(data[at++])) {
-                m_part = Part::SizeLine;
+                m_stage = Stage::SizeLine;
                 m_line.clear();
             }
             break;
-        case Part::Ended:
+        case Stage::Ended:
             break;
         }
     }

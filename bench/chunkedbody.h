@@ -11,7 +11,7 @@ public:
     QByteArray take(const char* data, qsizetype size);
 
 private:
-    enum class Part
+    enum class Stage
     {
         Head,
         SizeLine,
@@ -22,7 +22,7 @@ private:
     // Takes one byte of a line of framing; true when the line is complete.
     bool lineByte(char byte);
 
-    Part m_part = Part::Head;
+    Stage m_stage = Stage::Head;
     QByteArray m_line;
     qsizetype m_left = 0;
 };
