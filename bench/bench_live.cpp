@@ -6,7 +6,7 @@
 //   publish to all 500: p50 6.6-12.0 ms, max 14-18 ms; publish() itself p50 11-31 µs.
 //   Since the clients are LiveClients (each from an address of its own, the server's default limits,
 //   the arrival taken on their reading thread): 18.2 KiB per idle client, publish to all 500 p50
-//   5.3-7.3 ms, p99 6.3-20 ms.
+//   5.3-7.7 ms, p99 6.3-23 ms.
 // The same measurement against a throw-away QHttpServer 6.4 prototype (streams kept as responders,
 // written to on the server's thread, no limits at all): 12.7-12.8 KiB per client, p50 7.8-7.9 ms,
 // max 14-17 ms. Both are well within 1,000 phones; libmicrohttpd was kept for what QHttpServer 6.4

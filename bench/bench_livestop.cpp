@@ -5,8 +5,8 @@
 // bench_livestop [phones] [rows]
 //
 // Release build, 2 cores shared with other work (load 3-5), 500 phones, 200 rows (about 85 KiB per phone
-// and run): STOPP to the last phone p50 25-66 ms, p99 51-254 ms over seven runs of the benchmark; the
-// STOPP key itself p50 14-40 ms (6 ms with a single phone). The phones' reading thread takes 3-4 s of
+// and run): STOPP to the last phone p50 25-91 ms, p99 51-254 ms over eight runs of the benchmark; the
+// STOPP key itself p50 14-61 ms (6 ms with a single phone). The phones' reading thread takes 3-4 s of
 // CPU per 100 runs on the same two cores, which real phones would not.
 #include "app/livefeed.h"
 #include "benchrows.h"
