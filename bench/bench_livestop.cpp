@@ -4,7 +4,7 @@
 // the STOPP key until the last client received the event holding the run's row.
 // bench_livestop [phones] [rows]
 //
-// Release build, 2 cores shared with other work (load 3-5), 500 phones, 200 rows (about 85 KiB per phone
+// Release build, 2 cores shared with other work (load 3-9), 500 phones, 200 rows (about 85 KiB per phone
 // and run): STOPP to the last phone p50 25-91 ms, p99 51-254 ms over eight runs of the benchmark; the
 // STOPP key itself p50 14-61 ms (6 ms with a single phone). The phones' reading thread takes 3-4 s of
 // CPU per 100 runs on the same two cores, which real phones would not.
