@@ -1,12 +1,24 @@
 // The 10 ms clock tick on the main window: cost per tick and digits repainted per tick,
-// then the CPU a really running clock takes.
+// then the CPU a really running clock takes. Twice: without the live page, then with it on and 500 phones
+// on its event stream (--live-clients N), the race changing every 100 ms in both (--change-ms N), and the
+// ratio of the two.
+//
+// Release build, Xvfb, 2 cores shared with other work, protocol of 200 rows, 500 phones. Changes every
+// 100 ms: CPU per simulated tick 0.059 -> 0.188 ms (x3.2; with a single phone already x1.8: the snapshot
+// is made on the interface thread), tick wall time p99 x12, running clock CPU with the server x3.8,
+// window 2 frame interval p99 23.0 -> 19.1 ms (x0.83, the phase without was the noisier). Changes every
+// 1000 ms: CPU per tick x1.37, tick wall p99 x5.6, frame interval p99 15.0 -> 15.9 ms (x1.06).
 #include "app/tformmain.h"
+#include "benchrows.h"
 #include "display/audiencedisplays.h"
 #include "display/tformmonitor2.h"
+#include "livefeedphones.h"
+#include "liveload.h"
 #include "manualticksource.h"
 #include "percentiles.h"
 #include "platform/fakelineports.h"
 #include "platform/steadyticksource.h"
+#include "racechanges.h"
 #include "scripteddialogs.h"
 #include "temporaryprogram.h"
 #include "timing/clockpanel.h"
@@ -47,32 +59,80 @@ int totalPaints(const QList<SevenSegmentDigit*>& digits)
     return paints;
 }
 
-// Simulated ticks: each advances the time by 10 ms, shows it and lets the window repaint.
-void measureTicks(QTextStream& out)
+// What a phase measured of the window's ticks and frames.
+struct TickFigures
 {
-    ManualTickSource ticks(0);
+    double cpuPerTick = 0;  // ms, simulated ticks, the interface thread
+    Percentiles tickTime;   // ms, simulated ticks, wall clock
+    double clockCpu = 0;    // % of one core, the running clock with window 2, without the phones' reading
+    Percentiles frameTimes; // ms between window 2's frames
+};
+
+// The window with its live page under `load` and the race's protocol.
+struct BenchWindow
+{
     TemporaryProgram program;
     ScriptedDialogs dialogs;
     FakeLinePorts ports;
-    TFormMain form({ticks, program.files(), ports, &dialogs});
-    form.show();
-    QCoreApplication::processEvents();
+    TFormMain form;
+    std::unique_ptr<LiveClients> clients;
+    RaceChanges changes;
+
+    BenchWindow(const TickSource& ticks, const LiveLoad& load)
+        : form({ticks, program.files(), ports, &dialogs})
+        , changes(form.session())
+    {
+        form.show();
+        form.session().takeRebuiltProtocol(program.path(QStringLiteral("zeitband.txt")),
+                                           benchRows(RaceDayRows));
+        clients = phonesFollowing(form.live(), load.phones);
+        QCoreApplication::processEvents();
+    }
+    double phonesCpuMs() const { return clients ? clients->readerCpuMs() : 0; }
+    void report(QTextStream& out)
+    {
+        if (clients)
+            out << phonesReport(*clients, changes);
+    }
+};
+
+// Simulated ticks: each advances the time by 10 ms, shows it and lets the window repaint; the race
+// changes as often in simulated time as the load says.
+void measureTicks(QTextStream& out, const LiveLoad& load, TickFigures& figures)
+{
+    ManualTickSource ticks(0);
+    BenchWindow window(ticks, load);
+    const long ticksPerChange = std::max(1L, static_cast<long>(load.changeEvery.count() / 10));
+    TFormMain& form = window.form;
     const QList<SevenSegmentDigit*> digits = form.findChild<ClockPanel*>()->upperDigits();
     form.raceClock().start();
     const int tickCount = 6000; // one minute of running time
     const int paintsBefore = totalPaints(digits);
     const double cpuBefore = threadCpuMs();
+    std::vector<double> tickTimes;
     for (int tick = 1; tick <= tickCount; ++tick) {
+        QElapsedTimer wall;
+        wall.start();
+        if (tick % ticksPerChange == 0)
+            window.changes.next();
         form.ShowTime(0, tick * 10);
         QCoreApplication::processEvents();
+        tickTimes.push_back(static_cast<double>(wall.nsecsElapsed()) / 1e6);
     }
     const double cpu = threadCpuMs() - cpuBefore;
     const int paints = totalPaints(digits) - paintsBefore;
+    figures.cpuPerTick = cpu / tickCount;
+    figures.tickTime = Percentiles::of(tickTimes);
     out << QStringLiteral(
-               "simulated ticks: %1, CPU per tick incl. repaint: %2 ms, digit repaints per tick: %3\n")
+               "simulated ticks: %1, CPU per tick incl. repaint: %2 ms, digit repaints per tick: %3, "
+               "wall time per tick p50 %4 ms, p99 %5 ms, max %6 ms\n")
                .arg(tickCount)
-               .arg(cpu / tickCount, 0, 'f', 4)
-               .arg(static_cast<double>(paints) / tickCount, 0, 'f', 3);
+               .arg(figures.cpuPerTick, 0, 'f', 4)
+               .arg(static_cast<double>(paints) / tickCount, 0, 'f', 3)
+               .arg(figures.tickTime.p50, 0, 'f', 3)
+               .arg(figures.tickTime.p99, 0, 'f', 3)
+               .arg(figures.tickTime.max, 0, 'f', 3);
+    window.report(out);
 }
 
 // Notes when a digit paints itself.
@@ -93,15 +153,30 @@ protected:
     }
 };
 
+// Window 2's frames against the ticks of the time they took, and the intervals between them.
+void reportFrames(QTextStream& out, const std::vector<qint64>& paintTimes, double seconds,
+                  TickFigures& figures)
+{
+    std::vector<double> intervals;
+    for (std::size_t i = 1; i < paintTimes.size(); ++i)
+        intervals.push_back(static_cast<double>(paintTimes[i] - paintTimes[i - 1]) / 1e6);
+    figures.frameTimes = Percentiles::of(intervals);
+    const long expected = std::lround(seconds * 100);
+    out << QStringLiteral("window 2 hundredths digit: %1 frames of %2 ticks; interval p50 %3 ms, p99 %4 ms, "
+                          "max %5 ms\n")
+               .arg(paintTimes.size())
+               .arg(expected)
+               .arg(figures.frameTimes.p50, 0, 'f', 2)
+               .arg(figures.frameTimes.p99, 0, 'f', 2)
+               .arg(figures.frameTimes.max, 0, 'f', 2);
+}
+
 // The real clock for five seconds on the real tick source, with or without audience window 2 on view.
-void measureRunningClock(QTextStream& out, bool withWindowTwo)
+void measureRunningClock(QTextStream& out, bool withWindowTwo, const LiveLoad& load, TickFigures& figures)
 {
     const SteadyTickSource ticks;
-    TemporaryProgram program;
-    ScriptedDialogs dialogs;
-    FakeLinePorts ports;
-    TFormMain form({ticks, program.files(), ports, &dialogs});
-    form.show();
+    BenchWindow window(ticks, load);
+    TFormMain& form = window.form;
     PaintTimes paints;
     if (withWindowTwo) {
         form.displays().mModus1Click(2);
@@ -112,36 +187,43 @@ void measureRunningClock(QTextStream& out, bool withWindowTwo)
     }
     QCoreApplication::processEvents();
     form.raceClock().start();
+    window.changes.every(load.changeEvery);
     QElapsedTimer wall;
     wall.start();
     paints.at.clear();
-    const double cpuBefore = processCpuMs();
+    const double cpuBefore = processCpuMs() - window.phonesCpuMs();
     // exit, not quit: quit would first ask the window to close, and a running clock refuses.
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
-    const double cpu = processCpuMs() - cpuBefore;
+    const double cpu = processCpuMs() - window.phonesCpuMs() - cpuBefore;
     const double seconds = static_cast<double>(wall.elapsed()) / 1000;
+    figures.clockCpu = 100 * cpu / static_cast<double>(wall.elapsed());
     out << QStringLiteral("running clock for %1 s, %2: %3 % of one core\n")
                .arg(seconds, 0, 'f', 1)
                .arg(withWindowTwo ? QStringLiteral("main window and window 2 (%1 x %2) shown")
                                         .arg(form.displays().window2()->width())
                                         .arg(form.displays().window2()->height())
                                   : QStringLiteral("main window only"))
-               .arg(100 * cpu / static_cast<double>(wall.elapsed()), 0, 'f', 2);
-    if (!withWindowTwo || paints.at.size() < 3)
-        return;
-    std::vector<double> intervals;
-    for (std::size_t i = 1; i < paints.at.size(); ++i)
-        intervals.push_back(static_cast<double>(paints.at[i] - paints.at[i - 1]) / 1e6);
-    const Percentiles interval = Percentiles::of(intervals);
-    const long expected = std::lround(seconds * 100);
-    out << QStringLiteral("window 2 hundredths digit: %1 frames of %2 ticks; interval p50 %3 ms, p99 %4 ms, "
-                          "max %5 ms\n")
-               .arg(paints.at.size())
-               .arg(expected)
-               .arg(interval.p50, 0, 'f', 2)
-               .arg(interval.p99, 0, 'f', 2)
-               .arg(interval.max, 0, 'f', 2);
+               .arg(figures.clockCpu, 0, 'f', 2);
+    if (withWindowTwo && paints.at.size() >= 3)
+        reportFrames(out, paints.at, seconds, figures);
+    window.report(out);
+}
+
+// The three measurements of one phase; the running clock's CPU is the one with window 2.
+TickFigures measurePhase(QTextStream& out, const LiveLoad& load)
+{
+    out << load.describe() << ":\n";
+    TickFigures figures;
+    measureTicks(out, load, figures);
+    measureRunningClock(out, false, load, figures);
+    measureRunningClock(out, true, load, figures);
+    return figures;
+}
+
+QString ratio(double with, double without)
+{
+    return without > 0 ? QString::number(with / without, 'f', 2) : QStringLiteral("-");
 }
 
 } // namespace
@@ -150,10 +232,19 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quendrel"));
+    const LiveLoad load = LiveLoad::fromArguments(argc, argv);
     QTextStream out(stdout);
     out << "platform: " << QGuiApplication::platformName() << "\n";
-    measureTicks(out);
-    measureRunningClock(out, false);
-    measureRunningClock(out, true);
+    const TickFigures without = measurePhase(out, load.withoutPage());
+    if (load.phones == 0)
+        return 0;
+    const TickFigures with = measurePhase(out, load);
+    out << "with / without the phones (goal: at most 1.10): CPU per simulated tick "
+        << ratio(with.cpuPerTick, without.cpuPerTick) << ", tick wall time p50 "
+        << ratio(with.tickTime.p50, without.tickTime.p50) << " p99 "
+        << ratio(with.tickTime.p99, without.tickTime.p99) << ", running clock CPU "
+        << ratio(with.clockCpu, without.clockCpu) << ", window 2 frame interval p50 "
+        << ratio(with.frameTimes.p50, without.frameTimes.p50) << " p99 "
+        << ratio(with.frameTimes.p99, without.frameTimes.p99) << "\n";
     return 0;
 }

@@ -2,6 +2,7 @@
 // (LiveRace::of), and building the snapshot (JSON, page and event) from it on the writer's thread;
 // median and p99 of 50 each.
 #include "live/liverace.h"
+#include "benchrows.h"
 #include "live/liveresults.h"
 #include "manualticksource.h"
 #include "percentiles.h"
@@ -28,13 +29,7 @@ int main(int argc, char* argv[])
     RaceSettings settings;
     settings.timer = 0;
     session.begin(settings);
-    QList<ProtocolTable::Row> rows;
-    for (int row = 0; row < Rows; ++row)
-        rows.append({QString(), QString::number(row + 1), QStringLiteral("Läufer %1").arg(row),
-                     QStringLiteral("Ort"), QStringLiteral("45,00"),
-                     QStringLiteral("44,%1").arg(row % 100, 2, 10, QChar(u'0')), QString(), QString(),
-                     QString()});
-    session.protocol().table().setRows(rows);
+    session.protocol().table().setRows(benchRows(Rows));
     session.protocol().RankProtocol();
 
     std::vector<double> takes;
@@ -47,8 +42,8 @@ int main(int argc, char* argv[])
         takes.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     const Percentiles taken = Percentiles::of(takes);
-    QTextStream(stdout) << "live race taken on the race's thread, with the next change's copy of the rows, " << Rows << " rows: p50 " << taken.p50
-                        << " ms, p99 " << taken.p99 << " ms\n";
+    QTextStream(stdout) << "live race taken on the race's thread, with the next change's copy of the rows, "
+                        << Rows << " rows: p50 " << taken.p50 << " ms, p99 " << taken.p99 << " ms\n";
 
     std::vector<double> times;
     qsizetype bytes = 0;
