@@ -1,8 +1,8 @@
 // The live page of a protocol of 10,000 rows after a run: what the race's thread spends taking the race
 // (LiveRace::of), and building the snapshot (JSON, page and event) from it on the writer's thread;
 // median and p99 of 50 each.
-#include "live/liverace.h"
 #include "benchrows.h"
+#include "live/liverace.h"
 #include "live/liveresults.h"
 #include "manualticksource.h"
 #include "percentiles.h"
