@@ -74,7 +74,15 @@ QString LiveFeed::address() const
 void LiveFeed::publish()
 {
     // Off, nothing is taken.
-    if (!m_server)
+    if (!m_server || m_takeQueued)
         return;
-    m_writer->write(LiveRace::of(m_session, m_titleLine(), QDateTime::currentMSecsSinceEpoch()));
+    m_takeQueued = true;
+    QMetaObject::invokeMethod(this, &LiveFeed::take, Qt::QueuedConnection);
+}
+
+void LiveFeed::take()
+{
+    m_takeQueued = false;
+    if (m_writer)
+        m_writer->write(LiveRace::of(m_session, m_titleLine(), QDateTime::currentMSecsSinceEpoch()));
 }

@@ -26,7 +26,8 @@ public:
     bool isServing() const;
     // "http://<the laptop's address>:<port>/" while serving; empty when off.
     QString address() const;
-    // The title line changed.
+    // The race or the title line changed: taken once the event loop turns, so that the several signals
+    // of one command make one snapshot.
     void publish();
 
 Q_SIGNALS:
@@ -41,5 +42,8 @@ private:
     std::unique_ptr<LiveServer> m_server;
     std::unique_ptr<LivePageWriter> m_writer; // only while serving
     quint64 m_serial = 0;                     // counted on the writer's thread
+    bool m_takeQueued = false;
+
+    void take();
     int m_refusedPort = -1;
 };
