@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -13,6 +14,8 @@ namespace {
 // hold some junk).
 constexpr int LinesLookedAt = 20;
 constexpr qint64 LongestLookedAt = 64 * 1024;
+// Only the file's head is looked at, so that a file of millions of empty lines is judged at once.
+constexpr qint64 HeadLookedAt = LinesLookedAt * LongestLookedAt;
 
 // A change put back, as the operator is told it.
 QString told(const TapeLine& line)
@@ -79,14 +82,20 @@ bool TapeReplay::isTape(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    const QByteArray head = file.read(HeadLookedAt);
     int looked = 0;
     int tapeLines = 0;
-    while (looked < LinesLookedAt && !file.atEnd()) {
-        const QByteArray line = file.readLine(LongestLookedAt).trimmed();
+    for (qsizetype start = 0; start < head.size() && looked < LinesLookedAt;) {
+        qsizetype end = head.indexOf('\n', start);
+        if (end < 0)
+            end = head.size();
+        const QByteArrayView line =
+            QByteArrayView(head).sliced(start, std::min<qsizetype>(end - start, LongestLookedAt)).trimmed();
+        start = end + 1;
         if (line.isEmpty())
             continue;
         ++looked;
-        tapeLines += TimingTape::parse(line).has_value();
+        tapeLines += TimingTape::parse(line.toByteArray()).has_value();
     }
     return tapeLines > looked / 2;
 }
