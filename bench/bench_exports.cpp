@@ -1,7 +1,7 @@
 // Time of each export of a 10,000-row protocol, beside the time of writing the backup of the same rows:
 // the writer alone, and from its button on the real main window, click to file complete (written whole
 // and handed to the opener, or printed into its PDF file) with the window's events done. An argument
-// keeps only the lines whose name holds it, for a profile of one ("print", "sbExcel" ...).
+// keeps only the lines whose name holds it, for a profile of one ("(.docx)", "sbWord" ...).
 #include "formdriver.h"
 #include "percentiles.h"
 #include "platform/systemopener.h"
@@ -220,11 +220,13 @@ int main(int argc, char* argv[])
         out.flush();
     }
     for (const Export& each : exports) {
-        const QByteArray name = QByteArray(each.name) + " from " + each.button.toLatin1();
+        const QByteArray name = "  " + QByteArray(each.name).split(' ').front() + " " + each.button.toLatin1();
         if (each.button.isEmpty() || !chosen(name))
             continue;
-        if (!window)
+        if (!window) {
             window.emplace(table);
+            out << "from the button on the main window, click to file complete:\n";
+        }
         out << row(name.constData(), measure(each.repeats, [&] { window->click(each.button); }), backup)
             << '\n';
         out.flush();
