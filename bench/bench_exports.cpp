@@ -7,11 +7,13 @@
 #include "platform/systemopener.h"
 #include "protocol/raceprotocol.h"
 #include "storage/pageprinter.h"
+#include "storage/printedpage.h"
 #include "storage/protocoldocument.h"
 #include "storage/protocolfile.h"
 #include "storage/protocolhtml.h"
 #include "storage/protocolworkbook.h"
 #include "storage/tabledump.h"
+#include "storage/windows1252.h"
 #include "temporaryprogram.h"
 
 #include <QApplication>
@@ -126,7 +128,8 @@ public:
         QApplication::processEvents();
         const bool printed = QFile::exists(pdfPath());
         if (m_opened.urls.size() != openedBefore + 1 && !printed)
-            qFatal("%s made no file: %s", qPrintable(button), qPrintable(m_driver.dialogs.messages.join(u'\n')));
+            qFatal("%s made no file: %s", qPrintable(button),
+                   qPrintable(m_driver.dialogs.messages.join(u'\n')));
         QFile::remove(printed ? pdfPath() : m_opened.urls.last().toLocalFile());
     }
 
@@ -175,6 +178,12 @@ int main(int argc, char* argv[])
     const auto file = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
     const QByteArray page = ProtocolHtml(table, 2, Title);
     std::optional<ExportWindow> window;
+    const auto printToPdf = [&](const PrintedPage& content) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file("p.pdf"));
+        PrintProtocolPage(content, printer);
+    };
 
     const Times backup = measure(11, [&] { SaveProtocolText(table, file("backup.txt")); });
     struct Export
@@ -186,8 +195,7 @@ int main(int argc, char* argv[])
     };
     const std::vector<Export> exports = {
         {"table dump (.csv)", 11, [&] { WriteTableDump(table, file("dump.csv")); }, {}},
-        {"HTML page", 11,
-         [&] { WriteProtocolHtml(ProtocolHtml(table, 2, Title), file("p.html")); },
+        {"HTML page", 11, [&] { WriteProtocolHtml(ProtocolHtml(table, 2, Title), file("p.html")); },
          QStringLiteral("sbHTML")},
         {"workbook (.xlsx)", 5,
          [&] {
@@ -195,16 +203,13 @@ int main(int argc, char* argv[])
              WriteProtocolWorkbook(table, 2, file("w.xlsx"));
          },
          QStringLiteral("sbExcel")},
-        {"document (.docx)", 5,
-         [&] { WriteProtocolDocument(table, 2, Title, templatePath, file("d.docx")); },
+        {"document (.docx)", 5, [&] { WriteProtocolDocument(table, 2, Title, templatePath, file("d.docx")); },
          QStringLiteral("sbWord")},
-        {"print to PDF", 5,
-         [&] {
-             QPrinter printer(QPrinter::HighResolution);
-             printer.setOutputFormat(QPrinter::PdfFormat);
-             printer.setOutputFileName(file("p.pdf"));
-             PrintProtocolPage(page, printer);
-         },
+        {"print to PDF (page's bytes)",
+         5,
+         [&] { printToPdf(PrintedPage::read(DecodeWindows1252(page))); },
+         {}},
+        {"print to PDF (table)", 5, [&] { printToPdf(ProtocolHtmlShown(table, 2, Title)); },
          QStringLiteral("sbPrint")},
     };
 
@@ -220,7 +225,8 @@ int main(int argc, char* argv[])
         out.flush();
     }
     for (const Export& each : exports) {
-        const QByteArray name = "  " + QByteArray(each.name).split(' ').front() + " " + each.button.toLatin1();
+        const QByteArray name =
+            "  " + QByteArray(each.name).split(' ').front() + " " + each.button.toLatin1();
         if (each.button.isEmpty() || !chosen(name))
             continue;
         if (!window) {

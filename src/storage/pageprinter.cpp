@@ -434,9 +434,9 @@ QList<int> pagesToPrint(const QPrinter& printer, qsizetype pageCount)
     return pages;
 }
 
-bool printPages(const QByteArray& page, QPrinter& printer)
+bool printPages(const PrintedPage& content, QPrinter& printer)
 {
-    ProtocolPrintout printout(PrintedPage::read(DecodeWindows1252(page)), printer);
+    ProtocolPrintout printout(content, printer);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
@@ -455,7 +455,12 @@ bool printPages(const QByteArray& page, QPrinter& printer)
 
 bool PrintProtocolPage(const QByteArray& page, QPrinter& printer)
 {
+    return PrintProtocolPage(PrintedPage::read(DecodeWindows1252(page)), printer);
+}
+
+bool PrintProtocolPage(const PrintedPage& content, QPrinter& printer)
+{
     if (printer.outputFileName().isEmpty())
-        return printPages(page, printer);
-    return PrintWholePdf(printer, [&] { return printPages(page, printer); });
+        return printPages(content, printer);
+    return PrintWholePdf(printer, [&] { return printPages(content, printer); });
 }

@@ -7,7 +7,9 @@ bool isHtmlSpace(QChar c)
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f';
 }
 
-QString collapsedSpaces(const QString& text)
+} // namespace
+
+QString PrintedPage::collapsedSpaces(const QString& text)
 {
     QString shown;
     shown.reserve(text.size());
@@ -24,6 +26,8 @@ QString collapsedSpaces(const QString& text)
     }
     return shown;
 }
+
+namespace {
 
 // The character a reference such as "amp" or "#228" stands for; empty when it is none the page writes.
 QString referencedCharacter(QStringView name)
@@ -72,7 +76,7 @@ QString resolvedReferences(const QString& text)
 
 QString shownText(const QString& markupText)
 {
-    return resolvedReferences(collapsedSpaces(markupText));
+    return resolvedReferences(PrintedPage::collapsedSpaces(markupText));
 }
 
 // Walks the page's tags and collects the text between them where the page shows it.
