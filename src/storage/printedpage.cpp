@@ -7,10 +7,24 @@ bool isHtmlSpace(QChar c)
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f';
 }
 
+// Whether the text shows as it is: single blanks between words only, the common case of a cell.
+bool isCollapsed(const QString& text)
+{
+    bool afterBlank = true; // a blank at the start shows not
+    for (QChar c : text) {
+        if (isHtmlSpace(c) && (c != u' ' || afterBlank))
+            return false;
+        afterBlank = c == u' ';
+    }
+    return text.isEmpty() || !afterBlank;
+}
+
 } // namespace
 
 QString PrintedPage::collapsedSpaces(const QString& text)
 {
+    if (isCollapsed(text))
+        return text;
     QString shown;
     shown.reserve(text.size());
     bool blank = false;
