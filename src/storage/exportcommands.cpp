@@ -74,9 +74,9 @@ void ExportCommands::sbWordClick()
 
 void ExportCommands::sbHTMLClick(int tag)
 {
-    // The print reads the page from memory: printing writes no file the operator didn't ask for.
+    // Printing writes no file the operator didn't ask for.
     if (tag == PrintPage) {
-        print(page());
+        print();
         return;
     }
     const QString path = pagePath();
@@ -154,7 +154,7 @@ void ExportCommands::open(const QString& path)
         tellWhereItLies();
 }
 
-void ExportCommands::print(const QByteArray& page)
+void ExportCommands::print()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Zeitenprotokoll"));
@@ -163,7 +163,8 @@ void ExportCommands::print(const QByteArray& page)
     bool printed = false;
     {
         const BusyCursor busy;
-        printed = PrintProtocolPage(page, printer);
+        printed = PrintProtocolPage(
+            ProtocolHtmlShown(m_protocol.table(), m_protocol.runCount(), m_sources.titleLine()), printer);
     }
     if (!printed)
         m_dialogs.showError(

@@ -9,7 +9,7 @@ struct ProgramFiles;
 
 // The exports of the protocol strip and of "Speichern als…": the workbook, the document, the web page
 // and its print. None of them changes the protocol; each reports a file it could not write, and opens
-// only what it has just written whole; the print is made from the page in memory.
+// only what it has just written whole; the print is made from what the page shows, no page written.
 class ExportCommands : public QObject
 {
     Q_OBJECT
@@ -47,7 +47,7 @@ private:
     bool writeDocument(const QString& path);
     // Hands a written file to the system's program for it; says where it lies when there is none.
     void open(const QString& path);
-    void print(const QByteArray& page);
+    void print();
     void reportWriteError(const QString& path);
 
     const RaceProtocol& m_protocol;

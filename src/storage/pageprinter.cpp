@@ -12,6 +12,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
 
 namespace {
@@ -164,8 +165,9 @@ private:
         return column < cells.size() ? cells[column] : QString();
     }
 
-    int& cellText(int row, qsizetype column) { return m_cellTexts[row * columnCount() + column]; }
-    int cellText(int row, qsizetype column) const { return m_cellTexts[row * columnCount() + column]; }
+    qsizetype cellIndex(int row, qsizetype column) const { return row * columnCount() + column; }
+    int& cellText(int row, qsizetype column) { return m_cellTexts[cellIndex(row, column)]; }
+    int cellText(int row, qsizetype column) const { return m_cellTexts[cellIndex(row, column)]; }
     qreal textWidth(int row, qsizetype column) const { return rowGlyphs(row).width(cellText(row, column)); }
     qreal innerWidth(qsizetype column) const
     {
@@ -214,6 +216,18 @@ private:
             width = std::min(width, cap);
     }
 
+    // The lines of a cell: one where its text fits, else its text broken in the column, laid out here
+    // once for both the page breaks and the drawing.
+    int cellLines(int row, qsizetype column)
+    {
+        if (textWidth(row, column) <= innerWidth(column))
+            return 1;
+        auto layout = std::make_shared<QTextLayout>(cell(row, column), rowStyle(row).font, m_device);
+        layOutLines(*layout, innerWidth(column), row == 0 ? Qt::AlignHCenter : Qt::AlignLeft);
+        m_wrapped.insert(cellIndex(row, column), layout);
+        return std::max(1, layout->lineCount());
+    }
+
     void addBands()
     {
         const qreal width = m_pageSize.width();
@@ -229,9 +243,7 @@ private:
         for (int row = 0; row < m_content.rows.size(); ++row) {
             Band band{Band::TableRow, row};
             for (qsizetype column = 0; column < columnCount(); ++column)
-                band.lines =
-                    std::max(band.lines, lineCount(rowStyle(row), cell(row, column), textWidth(row, column),
-                                                   innerWidth(column), m_device));
+                band.lines = std::max(band.lines, cellLines(row, column));
             band.lineHeight = rowStyle(row).metrics.height();
             band.spaceAbove = band.spaceBelow = px(CellPadding);
             m_bands.append(band);
@@ -317,6 +329,12 @@ private:
         }
         QTextLayout layout(text, style.font, m_device);
         layOutLines(layout, box.width(), alignment);
+        drawLaidOut(painter, layout, style, box, first, count);
+    }
+
+    static void drawLaidOut(QPainter& painter, const QTextLayout& layout, const TextStyle& style, QRectF box,
+                            int first, int count)
+    {
         const int end = std::min(first + count, layout.lineCount());
         for (int i = first; i < end; ++i) {
             const QTextLine line = layout.lineAt(i);
@@ -350,7 +368,6 @@ private:
     void paintRow(QPainter& painter, int row, qreal top, const Slice& slice)
     {
         const Band& band = m_bands[slice.band];
-        const Qt::Alignment alignment = row == 0 ? Qt::AlignHCenter : Qt::AlignLeft;
         qreal x = 0;
         if (painter.font() != rowStyle(row).font)
             painter.setFont(rowStyle(row).font);
@@ -362,8 +379,8 @@ private:
                     cellText(row, column),
                     QPointF(row == 0 ? box.center().x() - width / 2 : box.left(), box.top()));
             else
-                drawLines(painter, rowStyle(row), cell(row, column), width, box, alignment, slice.firstLine,
-                          slice.lines);
+                drawLaidOut(painter, *m_wrapped.value(cellIndex(row, column)), rowStyle(row), box,
+                            slice.firstLine, slice.lines);
             x += m_columnWidths[column];
         }
     }
@@ -414,6 +431,7 @@ private:
     ShapedTexts m_headingGlyphs;
     ShapedTexts m_cellGlyphs;
     QList<int> m_cellTexts; // every cell's number in its glyph store, row by row
+    QHash<qsizetype, std::shared_ptr<QTextLayout>> m_wrapped; // the laid out cells wider than their column
     QList<qreal> m_columnWidths;
     QList<Band> m_bands;
     int m_headerBand = -1;
@@ -434,9 +452,9 @@ QList<int> pagesToPrint(const QPrinter& printer, qsizetype pageCount)
     return pages;
 }
 
-bool printPages(const QByteArray& page, QPrinter& printer)
+bool printPages(const PrintedPage& content, QPrinter& printer)
 {
-    ProtocolPrintout printout(PrintedPage::read(DecodeWindows1252(page)), printer);
+    ProtocolPrintout printout(content, printer);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
@@ -455,7 +473,12 @@ bool printPages(const QByteArray& page, QPrinter& printer)
 
 bool PrintProtocolPage(const QByteArray& page, QPrinter& printer)
 {
+    return PrintProtocolPage(PrintedPage::read(DecodeWindows1252(page)), printer);
+}
+
+bool PrintProtocolPage(const PrintedPage& content, QPrinter& printer)
+{
     if (printer.outputFileName().isEmpty())
-        return printPages(page, printer);
-    return PrintWholePdf(printer, [&] { return printPages(page, printer); });
+        return printPages(content, printer);
+    return PrintWholePdf(printer, [&] { return printPages(content, printer); });
 }

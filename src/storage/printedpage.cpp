@@ -7,8 +7,24 @@ bool isHtmlSpace(QChar c)
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f';
 }
 
-QString collapsedSpaces(const QString& text)
+// Whether the text shows as it is: single blanks between words only, the common case of a cell.
+bool isCollapsed(const QString& text)
 {
+    bool afterBlank = true; // a blank at the start shows not
+    for (QChar c : text) {
+        if (isHtmlSpace(c) && (c != u' ' || afterBlank))
+            return false;
+        afterBlank = c == u' ';
+    }
+    return text.isEmpty() || !afterBlank;
+}
+
+} // namespace
+
+QString PrintedPage::collapsedSpaces(const QString& text)
+{
+    if (isCollapsed(text))
+        return text;
     QString shown;
     shown.reserve(text.size());
     bool blank = false;
@@ -24,6 +40,8 @@ QString collapsedSpaces(const QString& text)
     }
     return shown;
 }
+
+namespace {
 
 // The character a reference such as "amp" or "#228" stands for; empty when it is none the page writes.
 QString referencedCharacter(QStringView name)
@@ -72,7 +90,7 @@ QString resolvedReferences(const QString& text)
 
 QString shownText(const QString& markupText)
 {
-    return resolvedReferences(collapsedSpaces(markupText));
+    return resolvedReferences(PrintedPage::collapsedSpaces(markupText));
 }
 
 // Walks the page's tags and collects the text between them where the page shows it.

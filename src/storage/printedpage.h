@@ -14,4 +14,6 @@ struct PrintedPage
     QString footer;          // the line below the table
 
     static PrintedPage read(const QString& html);
+    // A text without markup as the page shows it: each run of white space one blank, none at the ends.
+    static QString collapsedSpaces(const QString& text);
 };

@@ -20,17 +20,49 @@ const char* const DocumentPart = "word/document.xml";
 constexpr int TextWidth = 9638;
 constexpr std::array<int, Count> ColumnShares{7, 6, 19, 15, 16, 10, 10, 10, 13};
 
-QByteArray text(const QString& content)
+// What toHtmlEscaped puts for a character; null for one it keeps.
+const char* reference(QChar c)
 {
-    return DropNonXmlCharacters(content).toHtmlEscaped().toUtf8();
+    switch (c.unicode()) {
+    case u'<':
+        return "&lt;";
+    case u'>':
+        return "&gt;";
+    case u'&':
+        return "&amp;";
+    case u'"':
+        return "&quot;";
+    default:
+        return nullptr;
+    }
 }
 
-QByteArray paragraph(const QString& content, bool bold = false)
+// The paragraphs and cells go straight onto the end of the body: 10,000 rows make some 90,000 of them.
+// The text escaped as toHtmlEscaped does, in UTF-8.
+void appendText(QByteArray& xml, const QString& content)
 {
-    if (content.isEmpty())
-        return "<w:p/>";
-    const QByteArray properties = bold ? "<w:rPr><w:b/></w:rPr>" : "";
-    return "<w:p><w:r>" + properties + "<w:t xml:space=\"preserve\">" + text(content) + "</w:t></w:r></w:p>";
+    const QString text = DropNonXmlCharacters(content);
+    qsizetype kept = 0; // the first character not yet appended
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (const char* escaped = reference(text[i])) {
+            xml += QStringView(text).sliced(kept, i - kept).toUtf8();
+            xml += escaped;
+            kept = i + 1;
+        }
+    }
+    xml += QStringView(text).sliced(kept).toUtf8();
+}
+
+void appendParagraph(QByteArray& xml, const QString& content, bool bold = false)
+{
+    if (content.isEmpty()) {
+        xml += "<w:p/>";
+        return;
+    }
+    xml += bold ? QByteArrayView("<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">")
+                : QByteArrayView("<w:p><w:r><w:t xml:space=\"preserve\">");
+    appendText(xml, content);
+    xml += "</w:t></w:r></w:p>";
 }
 
 QByteArray tableStart(const QList<int>& columns)
@@ -47,13 +79,16 @@ QByteArray tableStart(const QList<int>& columns)
     return xml + "</w:tblGrid>";
 }
 
-QByteArray tableRow(const QStringList& cells, bool header)
+void appendTableRow(QByteArray& xml, const QStringList& cells, bool header)
 {
     // The header row comes again at the top of every page.
-    QByteArray xml = header ? "<w:tr><w:trPr><w:tblHeader/></w:trPr>" : "<w:tr>";
-    for (const QString& cell : cells)
-        xml += "<w:tc>" + paragraph(cell, header) + "</w:tc>";
-    return xml + "</w:tr>";
+    xml += header ? QByteArrayView("<w:tr><w:trPr><w:tblHeader/></w:trPr>") : QByteArrayView("<w:tr>");
+    for (const QString& cell : cells) {
+        xml += "<w:tc>";
+        appendParagraph(xml, cell, header);
+        xml += "</w:tc>";
+    }
+    xml += "</w:tr>";
 }
 
 std::optional<QByteArray> readEntry(zip_t* archive, const char* name)
@@ -151,12 +186,15 @@ std::optional<QByteArray> targetArchive(zip_t* templateArchive, const QByteArray
 QByteArray ProtocolDocumentBody(const QList<QStringList>& rows, const QList<int>& columns,
                                 const QString& titleLine)
 {
-    QByteArray xml =
-        paragraph(BlankControlCharacters(titleLine)) + paragraph(QString()) + tableStart(columns);
+    QByteArray xml;
+    appendParagraph(xml, BlankControlCharacters(titleLine));
+    appendParagraph(xml, QString());
+    xml += tableStart(columns);
     for (qsizetype row = 0; row < rows.size(); ++row)
-        xml += tableRow(rows[row], row == 0);
+        appendTableRow(xml, rows[row], row == 0);
     // A paragraph ends the table, as a word processor wants one after every table.
-    return xml + "</w:tbl><w:p/>";
+    xml += "</w:tbl><w:p/>";
+    return xml;
 }
 
 DocumentWritten WriteProtocolDocument(const ProtocolTable& table, int runCount, const QString& titleLine,

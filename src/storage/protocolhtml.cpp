@@ -8,10 +8,13 @@
 
 #include <QCoreApplication>
 #include <QIODevice>
+#include <algorithm>
 
 using namespace ProtocolColumn;
 
 namespace {
+
+constexpr char16_t FirstCombiningMark = 0x0300;
 
 // A text from the protocol or the title line as the page holds it: markup escaped, and without the
 // characters XML does not allow, as in the workbook and the document.
@@ -102,6 +105,30 @@ QString rowLine(const QStringList& cells)
     return line + QStringLiteral("</tr>");
 }
 
+// The page's encoding joins accents typed as marks of their own to their letter, but not to a character
+// it escapes, whose reference ends in ";": the text as the page holds it once decoded.
+QString composedAsEncoded(const QString& text)
+{
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= FirstCombiningMark; }))
+        return text;
+    const auto escapedByThePage = [](QChar c) { return c == u'<' || c == u'>' || c == u'&' || c == u'"'; };
+    QString composed;
+    qsizetype piece = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !escapedByThePage(text[i]))
+            continue;
+        composed +=
+            QStringView(text).sliced(piece, i - piece).toString().normalized(QString::NormalizationForm_C);
+        if (i < text.size())
+            composed += text[i];
+        piece = i + 1;
+    }
+    return composed;
+}
+
+// The footer line's link as the page shows it.
+const QString FooterShown = QStringLiteral("Quendreltiming\u00A0Zeitmessung mit Vorgabe>>");
+
 QString footerLine(const QString& title)
 {
     return QStringLiteral("</table><P align=right><a href=\"") + MakerWebAddress +
@@ -125,6 +152,20 @@ QByteArray ProtocolHtml(const ProtocolTable& table, int runCount, const QString&
     QByteArray page;
     for (const QString& line : lines)
         page += EncodeWindows1252Markup(line) + "\r\n";
+    return page;
+}
+
+PrintedPage ProtocolHtmlShown(const ProtocolTable& table, int runCount, const QString& titleLine)
+{
+    // Markup shows no character XML forbids, and a control character is a blank already.
+    const auto shown = [](const QString& text) {
+        return PrintedPage::collapsedSpaces(composedAsEncoded(DropNonXmlCharacters(text)));
+    };
+    PrintedPage page{shown(BlankControlCharacters(titleLine)), QStringLiteral("Ergebnisse"),
+                     ExportRows(table, VisibleColumns(runCount)), FooterShown};
+    for (QStringList& cells : page.rows)
+        for (QString& cell : cells)
+            cell = shown(cell);
     return page;
 }
 

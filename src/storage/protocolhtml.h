@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printedpage.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,5 +14,8 @@ class QIODevice;
 // no character XML does not allow; a letter the code page lacks is a numeric character reference.
 QByteArray ProtocolHtml(const ProtocolTable& table, int runCount, const QString& titleLine);
 void WriteProtocolHtml(const ProtocolTable& table, int runCount, const QString& titleLine, QIODevice& device);
+// What that page shows (PrintedPage::read of it), made straight from the table: the print takes it
+// without writing the markup of 10,000 rows and reading it back.
+PrintedPage ProtocolHtmlShown(const ProtocolTable& table, int runCount, const QString& titleLine);
 // False when the page could not be written whole; an earlier page of that name is then left as it was.
 bool WriteProtocolHtml(const QByteArray& page, const QString& path);

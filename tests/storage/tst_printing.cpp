@@ -234,6 +234,39 @@ private Q_SLOTS:
         QVERIFY2(page.footer.contains(u"Quendreltiming"_s), qPrintable(page.footer));
     }
 
+    // The print takes what the page shows straight from the table: the same as the page read back,
+    // whatever markup, blanks, references or characters beyond the code page the texts hold.
+    void pageShownFromTheTableIsThePageRead_data()
+    {
+        QTest::addColumn<QString>("text"); // a name, a town, the heading of the names and the title line
+        QTest::newRow("markup and references") << u"<b>Anna</b> \"Ski\" & S\u00f6hne &amp; &#228;"_s;
+        QTest::newRow("blanks and controls") << u"  Lofer\tOst \r\n  M\u00fcller\x01 \f "_s;
+        QTest::newRow("no-break space") << u"\u00a0nb\u00a0 sp\u00a0"_s;
+        QTest::newRow("beyond the code page")
+            << u"\u0416\u0443\u043a \u05e9\u05dc\u05d5\u05dd \U0001F600 \u20ac\u0152 e\u0301"_s;
+        QTest::newRow("marks after escaped characters") << u"a<\u0338b &\u0301 \"\u0308 o\u0308"_s;
+        QTest::newRow("forbidden in XML") << u"x\uFFFEy"_s + QChar(0xD800) + u"z"_s;
+        QTest::newRow("empty") << QString();
+    }
+    void pageShownFromTheTableIsThePageRead()
+    {
+        QFETCH(QString, text);
+        for (int runCount = 1; runCount <= 2; ++runCount) {
+            ProtocolTable table;
+            table.setRows({{u"1."_s, u"7"_s, text, text + u" 2"_s, u"90,00"_s, u"45,10"_s, u"44,80"_s,
+                            u"1.29,90"_s, u"-0,20"_s},
+                           ProtocolTable::Row()});
+            table.setHeaderText(Laeufer, text);
+            const PrintedPage read =
+                PrintedPage::read(DecodeWindows1252(ProtocolHtml(table, runCount, text)));
+            const PrintedPage shown = ProtocolHtmlShown(table, runCount, text);
+            QCOMPARE(shown.title, read.title);
+            QCOMPARE(shown.caption, read.caption);
+            QCOMPARE(shown.rows, read.rows);
+            QCOMPARE(shown.footer, read.footer);
+        }
+    }
+
     // Texts wider than their column wrap, and a row taller than a sheet goes on over the next, between
     // two lines of its text: nothing is lost, however long a name or the title line is.
     void overlongTextsLoseNothing()
