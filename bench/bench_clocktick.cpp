@@ -1,5 +1,6 @@
 // The 10 ms clock tick on the main window: cost per tick and digits repainted per tick,
-// then the CPU a really running clock takes.
+// then the CPU a really running clock takes, against a bare 10 ms timer as the floor.
+// --seconds N runs each CPU measurement for N s instead of 60.
 #include "app/tformmain.h"
 #include "display/audiencedisplays.h"
 #include "display/tformmonitor2.h"
@@ -17,6 +18,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <sys/resource.h>
@@ -93,8 +95,36 @@ protected:
     }
 };
 
-// The real clock for five seconds on the real tick source, with or without audience window 2 on view.
-void measureRunningClock(QTextStream& out, bool withWindowTwo)
+// The process's CPU while its event loop runs for the given seconds, in % of one core.
+double eventLoopCpuPercent(double seconds)
+{
+    QElapsedTimer wall;
+    wall.start();
+    const double cpuBefore = processCpuMs();
+    // exit, not quit: quit would first ask the window to close, and a running clock refuses.
+    QTimer::singleShot(std::chrono::milliseconds(std::lround(seconds * 1000)), Qt::PreciseTimer, qApp,
+                       [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    return 100 * (processCpuMs() - cpuBefore) / static_cast<double>(wall.elapsed());
+}
+
+// The floor: a process that only runs a 10 ms timer, as the race clock's.
+double measureTimerFloor(QTextStream& out, double seconds)
+{
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [] {});
+    timer.start();
+    const double percent = eventLoopCpuPercent(seconds);
+    out << QStringLiteral("bare 10 ms timer for %1 s (the floor): %2 % of one core\n")
+               .arg(seconds, 0, 'f', 0)
+               .arg(percent, 0, 'f', 2);
+    return percent;
+}
+
+// The real clock on the real tick source, with or without audience window 2 on view.
+void measureRunningClock(QTextStream& out, bool withWindowTwo, double seconds, double floor)
 {
     const SteadyTickSource ticks;
     TemporaryProgram program;
@@ -112,22 +142,16 @@ void measureRunningClock(QTextStream& out, bool withWindowTwo)
     }
     QCoreApplication::processEvents();
     form.raceClock().start();
-    QElapsedTimer wall;
-    wall.start();
     paints.at.clear();
-    const double cpuBefore = processCpuMs();
-    // exit, not quit: quit would first ask the window to close, and a running clock refuses.
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-    const double cpu = processCpuMs() - cpuBefore;
-    const double seconds = static_cast<double>(wall.elapsed()) / 1000;
-    out << QStringLiteral("running clock for %1 s, %2: %3 % of one core\n")
-               .arg(seconds, 0, 'f', 1)
+    const double percent = eventLoopCpuPercent(seconds);
+    out << QStringLiteral("running clock for %1 s, %2: %3 % of one core, %4 x the floor\n")
+               .arg(seconds, 0, 'f', 0)
                .arg(withWindowTwo ? QStringLiteral("main window and window 2 (%1 x %2) shown")
                                         .arg(form.displays().window2()->width())
                                         .arg(form.displays().window2()->height())
                                   : QStringLiteral("main window only"))
-               .arg(100 * cpu / static_cast<double>(wall.elapsed()), 0, 'f', 2);
+               .arg(percent, 0, 'f', 2)
+               .arg(percent / floor, 0, 'f', 1);
     if (!withWindowTwo || paints.at.size() < 3)
         return;
     std::vector<double> intervals;
@@ -144,6 +168,14 @@ void measureRunningClock(QTextStream& out, bool withWindowTwo)
                .arg(interval.max, 0, 'f', 2);
 }
 
+// --seconds N: how long each CPU measurement runs.
+double cpuSeconds(const QStringList& arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--seconds"));
+    const double seconds = at >= 0 && at + 1 < arguments.size() ? arguments[at + 1].toDouble() : 60;
+    return seconds > 0 ? seconds : 60;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -152,8 +184,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quendrel"));
     QTextStream out(stdout);
     out << "platform: " << QGuiApplication::platformName() << "\n";
+    const double seconds = cpuSeconds(QCoreApplication::arguments());
     measureTicks(out);
-    measureRunningClock(out, false);
-    measureRunningClock(out, true);
+    const double floor = measureTimerFloor(out, seconds);
+    measureRunningClock(out, false, seconds, floor);
+    measureRunningClock(out, true, seconds, floor);
     return 0;
 }
