@@ -1,6 +1,7 @@
 #include "sevensegmentdigit.h"
 
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPolygonF>
 #include <array>
 
@@ -67,6 +68,36 @@ void SevenSegmentDigit::paintEvent(QPaintEvent*)
 {
     ++m_paintCount;
     QPainter painter(this);
+    painter.drawPixmap(0, 0, face());
+}
+
+QPixmap SevenSegmentDigit::face() const
+{
+    // Antialiased segments are costly to fill on every tick; a digit's faces are drawn once and shared
+    // by the digits of the same size and colour.
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("SevenSegmentDigit:%1:%2:%3:%4:%5:%6:%7")
+                            .arg(width())
+                            .arg(height())
+                            .arg(m_thickness)
+                            .arg(m_gap)
+                            .arg(m_colour.rgba())
+                            .arg(m_value)
+                            .arg(ratio);
+    QPixmap face;
+    if (QPixmapCache::find(key, &face))
+        return face;
+    face = QPixmap(size() * ratio);
+    face.setDevicePixelRatio(ratio);
+    QPainter painter(&face);
+    drawFace(painter);
+    painter.end();
+    QPixmapCache::insert(key, face);
+    return face;
+}
+
+void SevenSegmentDigit::drawFace(QPainter& painter) const
+{
     painter.fillRect(rect(), Qt::black);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 // One seven-segment digit on a black ground; repaints only when its value or colour changes.
@@ -23,6 +24,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The digit as shown now, black ground and segments.
+    QPixmap face() const;
+    void drawFace(QPainter& painter) const;
+
     int m_value = 0;
     QColor m_colour = Qt::white;
     int m_thickness;
