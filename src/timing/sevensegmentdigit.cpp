@@ -55,13 +55,21 @@ void SevenSegmentDigit::setColour(const QColor& colour)
     if (colour == m_colour)
         return;
     m_colour = colour;
+    m_faceKeyPrefix.clear();
     update();
 }
 
 void SevenSegmentDigit::setThickness(int thickness)
 {
     m_thickness = thickness;
+    m_faceKeyPrefix.clear();
     update();
+}
+
+void SevenSegmentDigit::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_faceKeyPrefix.clear();
 }
 
 void SevenSegmentDigit::paintEvent(QPaintEvent*)
@@ -71,19 +79,22 @@ void SevenSegmentDigit::paintEvent(QPaintEvent*)
     painter.drawPixmap(0, 0, face());
 }
 
-QPixmap SevenSegmentDigit::face() const
+QPixmap SevenSegmentDigit::face()
 {
     // Antialiased segments are costly to fill on every tick; a digit's faces are drawn once and shared
     // by the digits of the same size and colour.
     const qreal ratio = devicePixelRatioF();
-    const QString key = QStringLiteral("SevenSegmentDigit:%1:%2:%3:%4:%5:%6:%7")
-                            .arg(width())
-                            .arg(height())
-                            .arg(m_thickness)
-                            .arg(m_gap)
-                            .arg(m_colour.rgba())
-                            .arg(m_value)
-                            .arg(ratio);
+    if (m_faceKeyPrefix.isEmpty() || ratio != m_faceRatio) {
+        m_faceRatio = ratio;
+        m_faceKeyPrefix = QStringLiteral("SevenSegmentDigit:%1:%2:%3:%4:%5:%6:")
+                              .arg(width())
+                              .arg(height())
+                              .arg(m_thickness)
+                              .arg(m_gap)
+                              .arg(m_colour.rgba())
+                              .arg(ratio);
+    }
+    const QString key = m_faceKeyPrefix + QChar(u'0' + m_value);
     QPixmap face;
     if (QPixmapCache::find(key, &face))
         return face;

@@ -22,10 +22,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The digit as shown now, black ground and segments.
-    QPixmap face() const;
+    QPixmap face();
     void drawFace(QPainter& painter) const;
 
     int m_value = 0;
@@ -33,4 +34,7 @@ private:
     int m_thickness;
     int m_gap;
     int m_paintCount = 0;
+    // What names this digit's faces in the pixmap cache but the value; made again when any of it changes.
+    QString m_faceKeyPrefix;
+    qreal m_faceRatio = 1;
 };
