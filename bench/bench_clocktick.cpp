@@ -1,5 +1,6 @@
 // The 10 ms clock tick on the main window: cost per tick and digits repainted per tick,
-// then the CPU a really running clock takes. Twice: without the live page, then with it on and 500 phones
+// then the CPU a really running clock takes, against a bare 10 ms timer as the floor (--seconds N runs
+// each CPU measurement for N s instead of 60). Twice: without the live page, then with it on and 500 phones
 // on its event stream (--live-clients N), the race changing every 100 ms in both (--change-ms N), and the
 // ratio of the two.
 //
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <sys/resource.h>
 #include <vector>
 
@@ -171,8 +173,38 @@ void reportFrames(QTextStream& out, const std::vector<qint64>& paintTimes, doubl
                .arg(figures.frameTimes.max, 0, 'f', 2);
 }
 
-// The real clock for five seconds on the real tick source, with or without audience window 2 on view.
-void measureRunningClock(QTextStream& out, bool withWindowTwo, const LiveLoad& load, TickFigures& figures)
+// The process's CPU while its event loop runs for the given seconds, in % of one core; less the
+// phones' reading thread, which real phones would not cost.
+double eventLoopCpuPercent(double seconds, const std::function<double()>& notCounted = [] { return 0.0; })
+{
+    QElapsedTimer wall;
+    wall.start();
+    const double cpuBefore = processCpuMs() - notCounted();
+    // exit, not quit: quit would first ask the window to close, and a running clock refuses.
+    QTimer::singleShot(std::chrono::milliseconds(std::lround(seconds * 1000)), Qt::PreciseTimer, qApp,
+                       [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    return 100 * (processCpuMs() - notCounted() - cpuBefore) / static_cast<double>(wall.elapsed());
+}
+
+// The floor: a process that only runs a 10 ms timer, as the race clock's.
+double measureTimerFloor(QTextStream& out, double seconds)
+{
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [] {});
+    timer.start();
+    const double percent = eventLoopCpuPercent(seconds);
+    out << QStringLiteral("bare 10 ms timer for %1 s (the floor): %2 % of one core\n")
+               .arg(seconds, 0, 'f', 0)
+               .arg(percent, 0, 'f', 2);
+    return percent;
+}
+
+// The real clock on the real tick source, with or without audience window 2 on view.
+void measureRunningClock(QTextStream& out, bool withWindowTwo, const LiveLoad& load, double seconds,
+                         double floor, TickFigures& figures)
 {
     const SteadyTickSource ticks;
     BenchWindow window(ticks, load);
@@ -188,37 +220,38 @@ void measureRunningClock(QTextStream& out, bool withWindowTwo, const LiveLoad& l
     QCoreApplication::processEvents();
     form.raceClock().start();
     window.changes.every(load.changeEvery);
-    QElapsedTimer wall;
-    wall.start();
     paints.at.clear();
-    const double cpuBefore = processCpuMs() - window.phonesCpuMs();
-    // exit, not quit: quit would first ask the window to close, and a running clock refuses.
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-    const double cpu = processCpuMs() - window.phonesCpuMs() - cpuBefore;
-    const double seconds = static_cast<double>(wall.elapsed()) / 1000;
-    figures.clockCpu = 100 * cpu / static_cast<double>(wall.elapsed());
-    out << QStringLiteral("running clock for %1 s, %2: %3 % of one core\n")
-               .arg(seconds, 0, 'f', 1)
+    figures.clockCpu = eventLoopCpuPercent(seconds, [&window] { return window.phonesCpuMs(); });
+    out << QStringLiteral("running clock for %1 s, %2: %3 % of one core, %4 x the floor\n")
+               .arg(seconds, 0, 'f', 0)
                .arg(withWindowTwo ? QStringLiteral("main window and window 2 (%1 x %2) shown")
                                         .arg(form.displays().window2()->width())
                                         .arg(form.displays().window2()->height())
                                   : QStringLiteral("main window only"))
-               .arg(figures.clockCpu, 0, 'f', 2);
+               .arg(figures.clockCpu, 0, 'f', 2)
+               .arg(figures.clockCpu / floor, 0, 'f', 1);
     if (withWindowTwo && paints.at.size() >= 3)
         reportFrames(out, paints.at, seconds, figures);
     window.report(out);
 }
 
 // The three measurements of one phase; the running clock's CPU is the one with window 2.
-TickFigures measurePhase(QTextStream& out, const LiveLoad& load)
+TickFigures measurePhase(QTextStream& out, const LiveLoad& load, double seconds, double floor)
 {
     out << load.describe() << ":\n";
     TickFigures figures;
     measureTicks(out, load, figures);
-    measureRunningClock(out, false, load, figures);
-    measureRunningClock(out, true, load, figures);
+    measureRunningClock(out, false, load, seconds, floor, figures);
+    measureRunningClock(out, true, load, seconds, floor, figures);
     return figures;
+}
+
+// --seconds N: how long each CPU measurement runs.
+double cpuSeconds(const QStringList& arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--seconds"));
+    const double seconds = at >= 0 && at + 1 < arguments.size() ? arguments[at + 1].toDouble() : 60;
+    return seconds > 0 ? seconds : 60;
 }
 
 QString ratio(double with, double without)
@@ -235,10 +268,12 @@ int main(int argc, char* argv[])
     const LiveLoad load = LiveLoad::fromArguments(argc, argv);
     QTextStream out(stdout);
     out << "platform: " << QGuiApplication::platformName() << "\n";
-    const TickFigures without = measurePhase(out, load.withoutPage());
+    const double seconds = cpuSeconds(QCoreApplication::arguments());
+    const double floor = measureTimerFloor(out, seconds);
+    const TickFigures without = measurePhase(out, load.withoutPage(), seconds, floor);
     if (load.phones == 0)
         return 0;
-    const TickFigures with = measurePhase(out, load);
+    const TickFigures with = measurePhase(out, load, seconds, floor);
     out << "with / without the phones (goal: at most 1.10): CPU per simulated tick "
         << ratio(with.cpuPerTick, without.cpuPerTick) << ", tick wall time p50 "
         << ratio(with.tickTime.p50, without.tickTime.p50) << " p99 "

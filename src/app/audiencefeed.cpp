@@ -2,6 +2,7 @@
 
 #include "display/audiencedisplays.h"
 #include "race/racesession.h"
+#include "timing/clockframes.h"
 #include "timing/racecolours.h"
 
 AudienceFeed::AudienceFeed(RaceSession& session, const DisplayState& state,
@@ -12,13 +13,12 @@ AudienceFeed::AudienceFeed(RaceSession& session, const DisplayState& state,
 {
     m_displays = std::make_unique<AudienceDisplays>(
         state, [this] { return m_session.clock().CountdownArmed(); }, [this] { showClock(); });
-    const RaceClock& clock = session.clock();
-    connect(&clock, &RaceClock::tick, this, [this](RaceTime shownTime, bool countingDown) {
-        showUpper(shownTime);
-        if (!countingDown)
-            m_displays->setTimeCurrent(CurrentTimeText(shownTime, m_session.protocol().BestTime()));
-    });
+    m_frames =
+        new ClockFrames([this](RaceTime shownTime, bool countingDown) { showTick(shownTime, countingDown); },
+                        [this] { return m_displays->frameInterval(); }, this);
+    connect(&session.clock(), &RaceClock::tick, m_frames, &ClockFrames::keep);
     connect(&session, &RaceSession::clockChanged, this, [this](ClockState state) {
+        m_frames->drop();
         showClock();
         if (state == ClockState::Ready)
             refresh();
@@ -54,4 +54,11 @@ void AudienceFeed::showUpper(RaceTime shownTime)
     m_displays->showUpper(DigitRowState::upper(shownTime), m_session.clock().CountdownArmed()
                                                                ? RaceColours::CountdownRed
                                                                : RaceColours::White);
+}
+
+void AudienceFeed::showTick(RaceTime shownTime, bool countingDown)
+{
+    showUpper(shownTime);
+    if (!countingDown)
+        m_displays->setTimeCurrent(CurrentTimeText(shownTime, m_session.protocol().BestTime()));
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class AudienceDisplays;
+class ClockFrames;
 class RaceSession;
 
 // The audience windows follow the race session: its clock, its runner and its protocol. The title line
@@ -29,8 +30,11 @@ public:
 
 private:
     void showUpper(RaceTime shownTime);
+    void showTick(RaceTime shownTime, bool countingDown);
 
     RaceSession& m_session;
     std::function<QString()> m_titleLine;
     std::unique_ptr<AudienceDisplays> m_displays;
+    // The clock's ticks reach the audience windows once per frame of their monitor.
+    ClockFrames* m_frames = nullptr;
 };

@@ -6,6 +6,8 @@
 
 #include <QActionGroup>
 #include <QMenu>
+#include <QScreen>
+#include <algorithm>
 
 AudienceDisplays::AudienceDisplays(const DisplayState& initial, std::function<bool()> countdownArmed,
                                    std::function<void()> applyCountdownColour, QObject* parent)
@@ -100,4 +102,11 @@ void AudienceDisplays::showUpper(const DigitRowState& state, const QColor& lit)
 void AudienceDisplays::setTimeCurrent(const QString& text)
 {
     m_window1->setTimeCurrent(text);
+}
+
+int AudienceDisplays::frameInterval() const
+{
+    const QScreen* monitor = m_window2->screen();
+    const qreal rate = monitor && monitor->refreshRate() > 0 ? monitor->refreshRate() : 60;
+    return std::max(10, qRound(1000 / rate));
 }

@@ -48,6 +48,8 @@ public:
     // Written by the race clock: window 2's digits, and the running time on window 1.
     void showUpper(const DigitRowState& state, const QColor& lit);
     void setTimeCurrent(const QString& text);
+    // The ms between two frames of the monitor window 2 is placed on, at least the clock's 10 ms.
+    int frameInterval() const;
 
     TFormMonitor1* window1() const { return m_window1.get(); }
     TFormMonitor2* window2() const { return m_window2.get(); }

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <array>
+#include <optional>
 
 class QLabel;
 class SevenSegmentDigit;
@@ -16,12 +17,17 @@ public:
     DigitRowView(std::array<SevenSegmentDigit*, 6> digits, QList<QLabel*> minuteLabels,
                  QList<QLabel*> secondLabels);
 
+    // Touches only the digits and labels that differ from the row on view: a tick changes one or two.
     void show(const DigitRowState& state, const QColor& lit);
 
 private:
+    void showSeparator(const QList<QLabel*>& labels, bool lit, const QColor& litColour);
+
     std::array<SevenSegmentDigit*, 6> m_digits;
     QList<QLabel*> m_minuteLabels;
     QList<QLabel*> m_secondLabels;
+    std::optional<DigitRowState> m_shown;
+    QColor m_shownLit;
 };
 
 // Sets a label's text colour, touching it only when the colour changes.

@@ -1,6 +1,7 @@
 #include "sevensegmentdigit.h"
 
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPolygonF>
 #include <array>
 
@@ -54,19 +55,60 @@ void SevenSegmentDigit::setColour(const QColor& colour)
     if (colour == m_colour)
         return;
     m_colour = colour;
+    m_faceKeyPrefix.clear();
     update();
 }
 
 void SevenSegmentDigit::setThickness(int thickness)
 {
     m_thickness = thickness;
+    m_faceKeyPrefix.clear();
     update();
+}
+
+void SevenSegmentDigit::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_faceKeyPrefix.clear();
 }
 
 void SevenSegmentDigit::paintEvent(QPaintEvent*)
 {
     ++m_paintCount;
     QPainter painter(this);
+    painter.drawPixmap(0, 0, face());
+}
+
+QPixmap SevenSegmentDigit::face()
+{
+    // Antialiased segments are costly to fill on every tick; a digit's faces are drawn once and shared
+    // by the digits of the same size and colour.
+    const qreal ratio = devicePixelRatioF();
+    if (m_faceKeyPrefix.isEmpty() || ratio != m_faceRatio) {
+        m_faceRatio = ratio;
+        m_faceKeyPrefix = QStringLiteral("SevenSegmentDigit:%1:%2:%3:%4:%5:%6:")
+                              .arg(width())
+                              .arg(height())
+                              .arg(m_thickness)
+                              .arg(m_gap)
+                              .arg(m_colour.rgba())
+                              .arg(ratio);
+    }
+    const QString key = m_faceKeyPrefix + QChar(u'0' + m_value);
+    QPixmap face;
+    if (QPixmapCache::find(key, &face))
+        return face;
+    face = QPixmap(size() * ratio);
+    face.setDevicePixelRatio(ratio);
+    QPainter painter(&face);
+    drawFace(painter);
+    painter.end();
+    QPixmapCache::insert(key, face);
+    return face;
+}
+
+void SevenSegmentDigit::drawFace(QPainter& painter) const
+{
     painter.fillRect(rect(), Qt::black);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

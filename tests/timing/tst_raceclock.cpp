@@ -1,4 +1,5 @@
 #include "manualticksource.h"
+#include "timing/clockframes.h"
 #include "timing/digitrowstate.h"
 #include "timing/raceclock.h"
 
@@ -298,6 +299,34 @@ private Q_SLOTS:
         gotLit += row.secondSeparatorLit ? u'1' : u'0';
         QCOMPARE(gotValues, values);
         QCOMPARE(gotLit, lit);
+    }
+
+    // Ticks between two frames reach the window as the latest one only; a tick dropped when the
+    // clock changed state is never shown; frames rest without ticks and come back with the next one.
+    void clockFramesShowTheLatestTick()
+    {
+        const int frameInterval = 5;
+        QList<std::pair<RaceTime, bool>> shown;
+        ClockFrames frames(
+            [&shown](RaceTime time, bool countingDown) {
+                shown.append({time, countingDown});
+            },
+            [] { return frameInterval; });
+        frames.keep(10, true);
+        frames.keep(20, true);
+        frames.keep(30, false);
+        QTRY_COMPARE(shown, (QList<std::pair<RaceTime, bool>>{{30, false}}));
+
+        frames.keep(40, false);
+        frames.drop();
+        QTest::qWait(4 * frameInterval);
+        QCOMPARE(shown.size(), 1);
+
+        frames.keep(50, false);
+        QTRY_COMPARE(shown.size(), 2);
+        QCOMPARE(shown.last(), (std::pair<RaceTime, bool>{50, false}));
+        QTest::qWait(4 * frameInterval);
+        QCOMPARE(shown.size(), 2);
     }
 };
 

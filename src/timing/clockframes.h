@@ -1,0 +1,39 @@
+#pragma once
+
+#include "protocol/racetime.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+// The running clock paced to a monitor's frames: of the 10 ms ticks only the latest is kept, and it
+// is shown once per frame, so a window repaints no more often than its monitor can show.
+class ClockFrames : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Show = std::function<void(RaceTime shownTime, bool countingDown)>;
+    // frameInterval gives the ms between two frames; it is asked whenever the frames start.
+    ClockFrames(Show show, std::function<int()> frameInterval, QObject* parent = nullptr);
+
+    // Keeps a tick for the next frame; the frames run while ticks come.
+    void keep(RaceTime shownTime, bool countingDown);
+    // The clock changed state and is shown at once: a tick kept before is not shown after it.
+    void drop();
+
+private:
+    struct Tick
+    {
+        RaceTime shownTime;
+        bool countingDown;
+    };
+
+    void frame();
+
+    Show m_show;
+    std::function<int()> m_frameInterval;
+    QTimer m_frames;
+    std::optional<Tick> m_kept;
+};
