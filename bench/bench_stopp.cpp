@@ -1,4 +1,4 @@
-// STOPP on a 10,000-row protocol with audience window 1 shown: from the F9 key until the grid and window 1
+// STOPP, a second run that moves its row up, on a 10,000-row protocol with audience window 1 shown: from the F9 key until the grid and window 1
 // have painted the change (p50, p99, max over 200 runs), split into the ranking, the rest of the key's work
 // (backup, tape, grid and audience windows following the change) and the wait for both paints, each as
 // wall and as CPU time of the window's thread.
@@ -21,15 +21,25 @@ namespace {
 
 constexpr int ProtocolRows = 10000;
 
+QByteArray hundredths(int value)
+{
+    return QByteArray::number(value / 100) + "," + QByteArray::number(value % 100 + 100).mid(1);
+}
+
+// A two-run race half way: the first half of the runners has both runs, differences spread over 0,00 to
+// 9,99; the second half has its first run only and waits for its second.
 QByteArray backupOf(int rows)
 {
     QByteArray bytes = "Platz\tNr.\tL\xE4ufer\tOrt\tVorgabezeit\tLauf1\tLauf2\tZeit\tDifferenz\t\r\n";
     for (int row = 0; row < rows; ++row) {
         const QByteArray number = QByteArray::number(row + 1);
-        // Differences spread over 0,00 to 9,99 so that a new run lands anywhere in the ranking.
-        const QByteArray hundredths = QByteArray::number(row % 1000 + 1000).mid(1);
-        bytes += number + ".\t" + number + "\tL\xE4ufer " + number + "\tOrt\t45,00\t" + hundredths.left(1) +
-                 "," + hundredths.mid(1) + "\t-\t-\t" + hundredths.left(1) + "," + hundredths.mid(1) + "\t\r\n";
+        const int difference = row * 7 % 1000;
+        const bool bothRuns = row < rows / 2;
+        bytes += number + ".\t" + number + "\tL\xE4ufer " + number + "\tOrt\t50,00\t20,00\t" +
+                 (bothRuns ? hundredths(3000 + difference) + "\t" + hundredths(5000 + difference) + "\t" +
+                                 hundredths(difference)
+                           : QByteArray("-\t-\t-")) +
+                 "\t\r\n";
     }
     return bytes;
 }
@@ -164,10 +174,12 @@ int main(int argc, char* argv[])
     Phase paint{QStringLiteral("F9 handled to both painted"), {}, {}};
     Phase whole{QStringLiteral("F9 to grid and window 1 painted"), {}, {}};
     for (int run = 0; run < runs; ++run) {
-        driver.enterRunner(QString::number(20000 + run), QStringLiteral("Neu %1").arg(run),
-                           QStringLiteral("45"));
+        // The second run of a runner from the second half: his row moves up among the finished ones.
+        const int number = ProtocolRows / 2 + 1 + run;
+        driver.enterRunner(QString::number(number), QStringLiteral("L\u00e4ufer %1").arg(number),
+                           QStringLiteral("50,00"));
         driver.key(Qt::Key_F5);
-        driver.ticks.advance(40000 + static_cast<std::uint32_t>(run * 4567 % 10000));
+        driver.ticks.advance(30000 + static_cast<std::uint32_t>(run * 4567 % 10000));
         settle();
         paints.arm();
         modelSignals = 0;
