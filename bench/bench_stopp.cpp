@@ -114,6 +114,21 @@ void settle()
         QApplication::processEvents();
 }
 
+// Apart, so that a profile can take these two alone: valgrind --tool=callgrind
+// --toggle-collect='*pressStop*' --toggle-collect='*waitForPaints*' bench_stopp 10
+[[gnu::noinline]] void pressStop(FormDriver& driver)
+{
+    driver.key(Qt::Key_F9);
+}
+
+[[gnu::noinline]] void waitForPaints(const PaintWatch& paints, const QElapsedTimer& sinceKey)
+{
+    while (!paints.bothPainted() && sinceKey.elapsed() < 60000) // a guard only; a profiler is slow
+        QApplication::processEvents();
+    if (!paints.bothPainted())
+        qFatal("grid painted %d, window 1 painted %d", paints.gridPainted, paints.windowPainted);
+}
+
 void print(QTextStream& out, const QString& what, const std::vector<double>& values)
 {
     const Percentiles p = Percentiles::of(values);
@@ -185,14 +200,10 @@ int main(int argc, char* argv[])
         modelSignals = 0;
         const double cpuAtKey = threadCpuMs();
         sinceKey.start();
-        driver.key(Qt::Key_F9);
+        pressStop(driver);
         const double handledAt = msSince(sinceKey);
         const double handledCpu = threadCpuMs();
-        while (!paints.bothPainted() && sinceKey.elapsed() < 2000)
-            QApplication::processEvents();
-        if (!paints.bothPainted())
-            qFatal("run %d: grid painted %d, window 1 painted %d", run, paints.gridPainted,
-                   paints.windowPainted);
+        waitForPaints(paints, sinceKey);
         const double paintedAt = msSince(sinceKey);
         const double paintedCpu = threadCpuMs();
         rank.wall.push_back(rankedAt);
