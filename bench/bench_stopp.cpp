@@ -1,7 +1,7 @@
-// STOPP, a second run that moves its row up, on a 10,000-row protocol with audience window 1 shown: from the F9 key until the grid and window 1
-// have painted the change (p50, p99, max over 200 runs), split into the ranking, the rest of the key's work
-// (backup, tape, grid and audience windows following the change) and the wait for both paints, each as
-// wall and as CPU time of the window's thread.
+// STOPP on a 10,000-row protocol with audience window 1 shown, a second run that moves its row up: from
+// the F9 key until the grid and window 1 have painted the change (p50, p99, max over 200 runs), split into
+// the ranking, the rest of the key's work (backup, tape, grid and audience windows following the change)
+// and the wait for both paints, each as wall and as CPU time of the window's thread. Runs offscreen.
 #include "display/audiencedisplays.h"
 #include "display/tformmonitor1.h"
 #include "formdriver.h"
@@ -60,10 +60,7 @@ public:
         , m_window(window)
     {
     }
-    void arm()
-    {
-        gridPainted = windowPainted = false;
-    }
+    void arm() { gridPainted = windowPainted = false; }
     bool bothPainted() const { return gridPainted && windowPainted; }
 
     bool gridPainted = false;
