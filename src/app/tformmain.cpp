@@ -380,10 +380,8 @@ void TFormMain::onClockChanged(ClockState state)
 
 void TFormMain::onRowRecorded(int row)
 {
-    FormResize();
     // The row just written is the stopped runner's, also where start numbers are empty or repeated.
-    m_grid->selectRow(row);
-    onProtocolChanged(-1);
+    onProtocolChanged(row);
     m_timing->bRESET->setFocus();
 }
 

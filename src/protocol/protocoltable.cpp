@@ -106,6 +106,9 @@ void ProtocolTable::sort(int column, Qt::SortOrder order)
 
 void ProtocolTable::setCell(int row, int column, const QString& text)
 {
+    // A ranking sets every place; the grid is told only of those that moved.
+    if (m_rows[row][column] == text)
+        return;
     m_rows[row][column] = text;
     const QModelIndex changedIndex = index(row, column);
     Q_EMIT dataChanged(changedIndex, changedIndex);

@@ -2,9 +2,11 @@
 #include "protocol/comparemeasure.h"
 #include "protocol/raceprotocol.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace ProtocolColumn;
@@ -82,6 +84,34 @@ private Q_SLOTS:
         QCOMPARE(protocol.table().headerText(Lauf1), u"Lauf"_s);
         QCOMPARE(protocol.BestTime(), 44500);
         QCOMPARE(protocol.BestName(), u"Anna"_s);
+    }
+
+    // The grid repaints what it is told of: every place a ranking changes is announced.
+    void rankingAnnouncesEveryChangedPlace()
+    {
+        RaceProtocol protocol;
+        protocol.setRunCount(1);
+        record(protocol, u"1"_s, u"Anna"_s, u"45"_s, 44500);
+        record(protocol, u"2"_s, u"Berta"_s, u"45"_s, 45500);
+        record(protocol, u"3"_s, u"Clara"_s, u"45"_s, 45200);
+        QHash<QString, QString> placeBefore;
+        for (const ProtocolTable::Row& row : protocol.table().rows())
+            placeBefore[row[Laeufer]] = row[Platz];
+        QSignalSpy changed(&protocol.table(), &QAbstractItemModel::dataChanged);
+        record(protocol, u"4"_s, u"Doris"_s, u"45"_s, 45100);
+        const auto announced = [&](int row) {
+            return std::any_of(changed.begin(), changed.end(), [row](const QList<QVariant>& signal) {
+                const auto from = signal[0].value<QModelIndex>();
+                const auto to = signal[1].value<QModelIndex>();
+                return from.row() <= row && row <= to.row() && from.column() <= Platz && Platz <= to.column();
+            });
+        };
+        QCOMPARE(column(protocol, Platz), (QStringList{u"1."_s, u"2."_s, u"3."_s, u"3."_s}));
+        for (int row = 0; row < protocol.table().rowCount(); ++row) {
+            const QString& name = protocol.table().cell(row, Laeufer);
+            if (placeBefore.value(name) != protocol.table().cell(row, Platz))
+                QVERIFY2(announced(row), qPrintable(name));
+        }
     }
 
     void differencesSortAsNumbers()
