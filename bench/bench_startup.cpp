@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTextStream>
 #include <cstdio>
+#include <sys/resource.h>
 #include <cstdlib>
 #include <vector>
 
@@ -80,7 +81,13 @@ int runChild(int argc, char* argv[])
     QApplication::processEvents(); // the first paint
     QFile statusFile(QStringLiteral("/proc/self/status"));
     const QByteArray status = statusFile.open(QIODevice::ReadOnly) ? statusFile.readAll() : QByteArray();
-    std::printf("%s %s\n", statusField(status, "VmRSS").constData(), statusField(status, "VmHWM").constData());
+    // Processor time as well: on a busy machine it varies less than the time to the window.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long cpuMilliseconds = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+                                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+    std::printf("%s %s %ld\n", statusField(status, "VmRSS").constData(), statusField(status, "VmHWM").constData(),
+                cpuMilliseconds);
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -88,7 +95,7 @@ int runChild(int argc, char* argv[])
 struct Start
 {
     double milliseconds = 0;
-    QList<QByteArray> memory; // VmRSS and VmHWM in kB
+    QList<QByteArray> memory; // VmRSS and VmHWM in kB, processor time in ms
 };
 
 Start runChildIn(const QString& root)
@@ -116,16 +123,24 @@ Start startOnce(int rows, bool afterCrash)
     return runChildIn(root);
 }
 
-Start median(int rows, bool afterCrash)
+struct Medians
+{
+    double milliseconds = 0;
+    double cpuMilliseconds = 0;
+    QList<QByteArray> memory; // of the last start
+};
+
+Medians median(int rows, bool afterCrash)
 {
     std::vector<double> times;
+    std::vector<double> cpuTimes;
     Start last;
     for (int start = 0; start < Starts; ++start) {
         last = startOnce(rows, afterCrash);
         times.push_back(last.milliseconds);
+        cpuTimes.push_back(last.memory.value(2).toDouble());
     }
-    last.milliseconds = Percentiles::of(times).p50;
-    return last;
+    return {Percentiles::of(times).p50, Percentiles::of(cpuTimes).p50, last.memory};
 }
 
 } // namespace
@@ -138,16 +153,19 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     // The first start pays for loading the program and Qt from the disk; it is not counted.
     startOnce(0, false);
-    const double empty = median(0, false).milliseconds;
+    const Medians empty = median(0, false);
     out << "start of a fresh process to the shown window, median of " << Starts << " starts\n";
     for (const bool afterCrash : {false, true}) {
         for (const int rows : {0, 10000, 100000}) {
-            const Start start = median(rows, afterCrash);
-            out << QStringLiteral("  %1 rows%2: %3 ms (%4 x empty), resident %5 MB, peak %6 MB\n")
+            const Medians start = median(rows, afterCrash);
+            out << QStringLiteral("  %1 rows%2: %3 ms (%4 x empty), processor %5 ms (%6 x empty), "
+                                  "resident %7 MB, peak %8 MB\n")
                        .arg(rows, 6)
                        .arg(afterCrash ? QStringLiteral(", last run broken off") : QString())
                        .arg(start.milliseconds, 0, 'f', 1)
-                       .arg(start.milliseconds / empty, 0, 'f', 2)
+                       .arg(start.milliseconds / empty.milliseconds, 0, 'f', 2)
+                       .arg(start.cpuMilliseconds, 0, 'f', 0)
+                       .arg(start.cpuMilliseconds / empty.cpuMilliseconds, 0, 'f', 2)
                        .arg(start.memory.value(0).toDouble() / 1024, 0, 'f', 1)
                        .arg(start.memory.value(1).toDouble() / 1024, 0, 'f', 1);
             out.flush();

@@ -14,10 +14,10 @@ void PackTexts(std::span<const QStringView> texts, std::span<QString> out)
     qsizetype offset = 0;
     for (std::size_t i = 0; i < out.size(); ++i) {
         // A share of the block that sees only this text.
-        QString::DataPointer part = block.data_ptr();
-        part.setBegin(part.data() + offset);
-        part.size = texts[i].size();
-        out[i] = QString(std::move(part));
+        QString::DataPointer share = block.data_ptr();
+        share.setBegin(share.data() + offset);
+        share.size = texts[i].size();
+        out[i] = QString(std::move(share));
         offset += texts[i].size() + 1;
     }
 }
