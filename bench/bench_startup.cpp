@@ -1,26 +1,32 @@
-// Start-up to the shown main window with a backup of 0, 10,000 and 100,000 rows, and after a crash
-// with the last program run's changes to replay from the tape: the median of a few starts each, and
-// the ratio to the empty start.
+// The whole start of the program to its shown main window with a backup of 0, 10,000 and 100,000 rows,
+// and after a crash with the last program run's changes to replay from the tape: each start is a fresh
+// process (this program again, as a child), timed from its spawn to its exit once the window is shown;
+// the median of a few starts each, the ratio to the empty start, and the child's resident memory.
+#include "app/qttranslations.h"
 #include "app/tformmain.h"
 #include "percentiles.h"
 #include "platform/fakelineports.h"
 #include "platform/steadyticksource.h"
 #include "scripteddialogs.h"
-#include "storage/timingtape.h"
 #include "temporaryprogram.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocale>
+#include <QProcess>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTextStream>
+#include <cstdio>
+#include <sys/resource.h>
+#include <cstdlib>
 #include <vector>
 
 namespace {
 
 constexpr int Starts = 5;
+const QString ChildFlag = QStringLiteral("--child");
 
 QByteArray backupOf(int rows)
 {
@@ -38,60 +44,130 @@ void writeFile(const QString& path, const QByteArray& bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
-// Milliseconds from creating the window to its first show.
-double startOnce(int rows, bool afterCrash)
+// The folders of a TemporaryProgram, rebuilt in the child from its root.
+ProgramFiles filesIn(const QDir& root)
 {
-    const TemporaryProgram program;
-    const QString backup =
-        QDir(program.files().programDir).filePath(QStringLiteral("Quendrel-Sicherungsdatei.txt"));
-    writeFile(backup, backupOf(rows));
-    if (afterCrash) {
-        // The last program run read the backup and stopped no run since: the tape holds its start.
-        SteadyTickSource ticks;
-        FakeLinePorts ports;
-        ScriptedDialogs dialogs;
-        TFormMain crashed({ticks, program.files(), ports, &dialogs});
-    }
-    SteadyTickSource ticks;
+    return {root.filePath(QStringLiteral("program")),     QStringLiteral("quendrel"),
+            root.filePath(QStringLiteral("data")),        root.filePath(QStringLiteral("config/quendrel.ini")),
+            root.filePath(QStringLiteral("documents")), root.filePath(QStringLiteral("tmp"))};
+}
+
+// "VmRSS:   1234 kB" as 1234.
+QByteArray statusField(const QByteArray& status, const QByteArray& name)
+{
+    const qsizetype at = status.indexOf(QByteArray(name + ':'));
+    if (at < 0)
+        return "0";
+    const qsizetype end = status.indexOf('\n', at);
+    return status.mid(at + name.size() + 1, end - at - name.size() - 1).replace("kB", "").trimmed();
+}
+
+// The child: the program's own start (as main.cpp does it) up to the shown window; prints its resident
+// memory and leaves at once, as a crash would (no end of the program on the tape).
+int runChild(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quendrel"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    installQtTranslations();
+    const QStringList arguments = QApplication::arguments();
+    const SteadyTickSource ticks;
     FakeLinePorts ports;
     ScriptedDialogs dialogs;
-    QElapsedTimer timer;
-    timer.start();
-    TFormMain form({ticks, program.files(), ports, &dialogs});
+    TFormMain form({ticks, filesIn(QDir(arguments.value(2))), ports, &dialogs});
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         qFatal("the window was not shown");
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    QApplication::processEvents(); // the first paint
+    QFile statusFile(QStringLiteral("/proc/self/status"));
+    const QByteArray status = statusFile.open(QIODevice::ReadOnly) ? statusFile.readAll() : QByteArray();
+    // Processor time as well: on a busy machine it varies less than the time to the window.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long cpuMilliseconds = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+                                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+    std::printf("%s %s %ld\n", statusField(status, "VmRSS").constData(), statusField(status, "VmHWM").constData(),
+                cpuMilliseconds);
+    std::fflush(stdout);
+    std::_Exit(0);
 }
 
-double median(int rows, bool afterCrash)
+struct Start
+{
+    double milliseconds = 0;
+    QList<QByteArray> memory; // VmRSS and VmHWM in kB, processor time in ms
+};
+
+Start runChildIn(const QString& root)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(), {ChildFlag, root});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        qFatal("the child start failed");
+    const double milliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    return {milliseconds, child.readAllStandardOutput().trimmed().split(' ')};
+}
+
+Start startOnce(int rows, bool afterCrash)
+{
+    const TemporaryProgram program;
+    writeFile(QDir(program.files().programDir).filePath(QStringLiteral("Quendrel-Sicherungsdatei.txt")),
+              backupOf(rows));
+    const QString root = program.path(QString());
+    // The last program run read the backup and stopped no run since: the tape holds its start.
+    if (afterCrash)
+        runChildIn(root);
+    return runChildIn(root);
+}
+
+struct Medians
+{
+    double milliseconds = 0;
+    double cpuMilliseconds = 0;
+    QList<QByteArray> memory; // of the last start
+};
+
+Medians median(int rows, bool afterCrash)
 {
     std::vector<double> times;
-    for (int start = 0; start < Starts; ++start)
-        times.push_back(startOnce(rows, afterCrash));
-    return Percentiles::of(times).p50;
+    std::vector<double> cpuTimes;
+    Start last;
+    for (int start = 0; start < Starts; ++start) {
+        last = startOnce(rows, afterCrash);
+        times.push_back(last.milliseconds);
+        cpuTimes.push_back(last.memory.value(2).toDouble());
+    }
+    return {Percentiles::of(times).p50, Percentiles::of(cpuTimes).p50, last.memory};
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quendrel"));
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == ChildFlag)
+        return runChild(argc, argv);
+    QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    // The first window of a process pays for loading fonts and styles; it is not counted.
+    // The first start pays for loading the program and Qt from the disk; it is not counted.
     startOnce(0, false);
-    const double empty = median(0, false);
-    out << "start-up to the shown window, median of " << Starts << " starts\n";
+    const Medians empty = median(0, false);
+    out << "start of a fresh process to the shown window, median of " << Starts << " starts\n";
     for (const bool afterCrash : {false, true}) {
         for (const int rows : {0, 10000, 100000}) {
-            const double time = median(rows, afterCrash);
-            out << QStringLiteral("  %1 rows%2: %3 ms (%4 x empty)\n")
+            const Medians start = median(rows, afterCrash);
+            out << QStringLiteral("  %1 rows%2: %3 ms (%4 x empty), processor %5 ms (%6 x empty), "
+                                  "resident %7 MB, peak %8 MB\n")
                        .arg(rows, 6)
                        .arg(afterCrash ? QStringLiteral(", last run broken off") : QString())
-                       .arg(time, 0, 'f', 1)
-                       .arg(time / empty, 0, 'f', 2);
+                       .arg(start.milliseconds, 0, 'f', 1)
+                       .arg(start.milliseconds / empty.milliseconds, 0, 'f', 2)
+                       .arg(start.cpuMilliseconds, 0, 'f', 0)
+                       .arg(start.cpuMilliseconds / empty.cpuMilliseconds, 0, 'f', 2)
+                       .arg(start.memory.value(0).toDouble() / 1024, 0, 'f', 1)
+                       .arg(start.memory.value(1).toDouble() / 1024, 0, 'f', 1);
             out.flush();
         }
     }

@@ -18,6 +18,18 @@ int compareCells(const QString& a, const QString& b, int column)
     return isTextColumn(column) ? CompareText(a, b) : CompareMeasure(a, b);
 }
 
+// The rows in a new order, oldIndexAt[i] the old index of row i. Rows still shared (with an undo step)
+// are copied; moving them would copy the whole list first.
+QList<ProtocolTable::Row> inNewOrder(QList<ProtocolTable::Row>& rows, const QList<int>& oldIndexAt)
+{
+    const bool shared = !rows.isDetached();
+    QList<ProtocolTable::Row> sorted;
+    sorted.reserve(rows.size());
+    for (int oldIndex : oldIndexAt)
+        sorted.append(shared ? std::as_const(rows)[oldIndex] : std::move(rows[oldIndex]));
+    return sorted;
+}
+
 } // namespace
 
 ProtocolTable::ProtocolTable(QObject* parent)
@@ -201,25 +213,27 @@ QList<int> ProtocolTable::sortRows(int column, Qt::SortOrder order)
     const int sign = order == Qt::AscendingOrder ? 1 : -1;
     const int second = ProtocolColumn::Zeit;
 
+    const QList<Row>& rows = m_rows;
+    const auto before = [&](int a, int b) {
+        int result = compareCells(rows[a][column], rows[b][column], column);
+        if (result == 0 && column != second)
+            result = compareCells(rows[a][second], rows[b][second], second);
+        return sign * result < 0;
+    };
     QList<int> oldIndexAt(m_rows.size());
     std::iota(oldIndexAt.begin(), oldIndexAt.end(), 0);
-    std::stable_sort(oldIndexAt.begin(), oldIndexAt.end(), [&](int a, int b) {
-        int result = compareCells(m_rows[a][column], m_rows[b][column], column);
-        if (result == 0 && column != second)
-            result = compareCells(m_rows[a][second], m_rows[b][second], second);
-        return sign * result < 0;
-    });
+    // A protocol read back from its backup is ranked already: one pass tells, and nothing moves.
+    const bool inOrder = std::is_sorted(oldIndexAt.begin(), oldIndexAt.end(), before);
+    if (!inOrder)
+        std::stable_sort(oldIndexAt.begin(), oldIndexAt.end(), before);
 
     QList<int> newIndexOf(m_rows.size());
     for (int position = 0; position < oldIndexAt.size(); ++position)
         newIndexOf[oldIndexAt[position]] = position;
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    QList<Row> sorted;
-    sorted.reserve(m_rows.size());
-    for (int oldIndex : oldIndexAt)
-        sorted.append(std::move(m_rows[oldIndex]));
-    m_rows = std::move(sorted);
+    if (!inOrder)
+        m_rows = inNewOrder(m_rows, oldIndexAt);
     const QModelIndexList persistent = persistentIndexList();
     QModelIndexList moved;
     moved.reserve(persistent.size());

@@ -85,7 +85,14 @@ void RaceProtocol::givePlaces()
         return;
     PlaceRule places;
     for (int row = 0; row < m_table.rowCount(); ++row)
-        m_table.setCell(row, Platz, places.next(m_table.cell(row, Differenz)));
+        setChangedCell(row, Platz, places.next(m_table.cell(row, Differenz)));
+}
+
+void RaceProtocol::setChangedCell(int row, int column, const QString& text)
+{
+    // A ranked protocol read back mostly keeps its texts: no copy and no signal for those.
+    if (m_table.cell(row, column) != text)
+        m_table.setCell(row, column, text);
 }
 
 void RaceProtocol::findBestTime()
@@ -99,8 +106,8 @@ void RaceProtocol::findBestTime()
             if (m_table.cell(row, Zeit) == FallenText)
                 continue;
             const RaceTime total = ParseRaceTime(m_table.cell(row, Zeit));
-            m_table.setCell(row, Differenz,
-                            differenceText(total, ParseSeconds(m_table.cell(row, Vorgabezeit))));
+            setChangedCell(row, Differenz,
+                           differenceText(total, ParseSeconds(m_table.cell(row, Vorgabezeit))));
             offerBestTime(m_table.cell(row, Zeit), row);
         }
         return;

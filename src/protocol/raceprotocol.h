@@ -50,6 +50,7 @@ private:
     int recordSecondRun(int row, RaceTime runTime);
     int recordNewRow(const RunnerEntry& entry, const QString& handicap, RaceTime runTime);
     void givePlaces();
+    void setChangedCell(int row, int column, const QString& text);
     void findBestTime();
     void offerBestTime(const QString& timeText, int row);
 

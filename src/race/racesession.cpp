@@ -336,9 +336,14 @@ void RaceSession::tape(const TapeLine& line)
 
 void RaceSession::tape(const QList<TapeLine>& lines)
 {
+    tape(lines.size(), [&](qsizetype at) { return lines[at]; });
+}
+
+void RaceSession::tape(qsizetype count, const std::function<TapeLine(qsizetype)>& lineAt)
+{
     if (!m_tape)
         return;
-    const bool written = m_tape->write(lines);
+    const bool written = m_tape->write(count, lineAt);
     if (!written && !m_tapeFailureShown)
         tell(QStringLiteral("Das Zeitband kann nicht geschrieben werden: ") + m_tape->path(), true);
     m_tapeFailureShown = !written;

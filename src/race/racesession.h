@@ -167,6 +167,7 @@ private:
     void recoverFromTape(const QList<TapeRecord>& today, const QByteArray& backupRows);
 
     void tape(const QList<TapeLine>& lines);
+    void tape(qsizetype count, const std::function<TapeLine(qsizetype)>& lineAt);
     void tape(const TapeLine& line);
     TapeLine line(const QString& event, QStringList data = {}, const QString& source = {}) const;
     void tapeRow(const QString& event, int row);

@@ -1,6 +1,7 @@
 #include "protocolfile.h"
 
 #include "protocol/celltext.h"
+#include "protocol/packedtexts.h"
 #include "wholefile.h"
 #include "windows1252.h"
 
@@ -14,86 +15,123 @@ namespace {
 constexpr QByteArrayView Utf8ByteOrderMark("\xEF\xBB\xBF");
 constexpr qint64 ChunkSize = 1 << 16;
 
-QByteArray lineOf(const QStringList& cells)
+// Printable Latin-1 is the same byte in the code page and needs no blanking.
+bool isPlainByte(QChar c)
 {
-    QByteArray line;
-    for (const QString& cell : cells) {
-        line += cell.isEmpty() ? QByteArray(" ") : EncodeWindows1252(BlankControlCharacters(cell));
-        line += '\t';
-    }
-    line += "\r\n";
-    return line;
+    const char16_t code = c.unicode();
+    return (code >= 0x20 && code < 0x7F) || (code >= 0xA0 && code <= 0xFF);
 }
 
-QStringList cellsOf(const ProtocolTable::Row& row)
+void appendCell(QByteArray& line, const QString& cell)
 {
-    return QStringList(row.begin(), row.end());
+    if (cell.isEmpty())
+        line += ' ';
+    else if (std::all_of(cell.begin(), cell.end(), isPlainByte)) {
+        const qsizetype used = line.size();
+        line.resize(used + cell.size());
+        std::transform(cell.begin(), cell.end(), line.begin() + used,
+                       [](QChar c) { return static_cast<char>(c.unicode()); });
+    } else
+        line += EncodeWindows1252(BlankControlCharacters(cell));
+}
+
+template <typename Cells> void appendLine(QByteArray& bytes, const Cells& cells)
+{
+    for (const QString& cell : cells) {
+        appendCell(bytes, cell);
+        bytes += '\t';
+    }
+    bytes += "\r\n";
 }
 
 // Fields of a line: a run of separators counts as one; only a separator at the very start
-// gives an (empty) field of its own.
-QStringList splitFields(const QString& line)
+// gives an (empty) field of its own. Views into the line, into a list kept from line to line.
+void splitFields(QStringView line, QList<QStringView>& fields)
 {
+    fields.clear();
     if (line.isEmpty())
-        return {};
+        return;
     const QChar separator = line.contains(u'\t') ? u'\t' : u';';
-    QStringList fields;
     if (line.startsWith(separator))
-        fields.append(QString());
-    for (const QString& field : line.split(separator, Qt::SkipEmptyParts))
+        fields.append(QStringView());
+    for (const QStringView field : line.tokenize(separator, Qt::SkipEmptyParts))
         fields.append(field);
-    return fields;
 }
 
 // The file's header line holds one of the protocol's headings as a field of its own, whatever a start
 // list has renamed and whatever another program put in quotes.
-bool isHeaderLine(const QStringList& fields)
+bool isHeaderLine(const QList<QStringView>& fields)
 {
     static const QStringList headings = {QStringLiteral("Platz"),       QStringLiteral("Nr."),
                                          QStringLiteral("Läufer"),      QStringLiteral("Ort"),
                                          QStringLiteral("Vorgabezeit"), QStringLiteral("Lauf"),
                                          QStringLiteral("Lauf1"),       QStringLiteral("Lauf2"),
                                          QStringLiteral("Zeit"),        QStringLiteral("Differenz")};
-    return std::any_of(fields.begin(), fields.end(),
-                       [](QString field) { return headings.contains(field.remove(u'"').trimmed()); });
+    return std::any_of(fields.begin(), fields.end(), [](QStringView field) {
+        return headings.contains(field.toString().remove(u'"').trimmed());
+    });
 }
 
-ProtocolTable::Row rowOf(const QStringList& fields)
+// The row's texts in one block (PackedRow): a row read costs one allocation, not one per cell.
+ProtocolTable::Row rowOf(QList<QStringView>& fields)
 {
-    ProtocolTable::Row row;
-    for (int column = 0; column < ProtocolColumn::Count && column < fields.size(); ++column)
-        row[column] = fields[column].isEmpty() ? QStringLiteral(" ") : fields[column];
-    return row;
-}
-
-// Hands every line of the device to take, as it is read: CR LF, LF or a lone CR ends a line, and a last
-// line without an end counts too. Stops as soon as take returns false.
-template <typename Take> void forEachLine(QIODevice& device, Take take)
-{
-    QByteArray line;
-    bool afterCarriageReturn = false;
-    for (QByteArray chunk = device.read(ChunkSize); !chunk.isEmpty(); chunk = device.read(ChunkSize)) {
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < chunk.size(); ++i) {
-            const char byte = chunk[i];
-            if (byte != '\r' && byte != '\n')
-                continue;
-            const bool secondHalfOfCrLf = byte == '\n' && afterCarriageReturn && i == start && line.isEmpty();
-            afterCarriageReturn = byte == '\r';
-            line.append(chunk.constData() + start, i - start);
-            start = i + 1;
-            if (secondHalfOfCrLf)
-                continue;
-            if (!take(line))
-                return;
-            line.clear();
-        }
-        line.append(chunk.constData() + start, chunk.size() - start);
-        if (start < chunk.size())
-            afterCarriageReturn = false;
+    for (QStringView& field : fields) {
+        if (field.isEmpty())
+            field = u" ";
     }
-    if (!line.isEmpty())
-        take(line);
+    return PackedRow(std::span<const QStringView>(fields.data(), fields.size()));
+}
+
+// Calls take for every line of a text: CR LF, LF or a lone CR ends a line, and a last line without
+// an end counts too.
+template <typename Take> void forEachLine(QStringView text, Take take)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        take(text.sliced(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        take(text.sliced(start));
+}
+
+// The device's bytes to its end, lines counted as forEachLine ends them; nothing when they are more
+// than maxLines: reading stops at the first chunk holding one too many.
+std::optional<QByteArray> readBytes(QIODevice& device, qsizetype maxLines)
+{
+    if (maxLines == NoRowLimit)
+        return device.readAll();
+    QByteArray bytes;
+    qsizetype lines = 0;
+    char previous = 0;
+    for (QByteArray chunk = device.read(ChunkSize); !chunk.isEmpty(); chunk = device.read(ChunkSize)) {
+        for (const char byte : std::as_const(chunk)) {
+            lines += byte == '\r' || (byte == '\n' && previous != '\r');
+            previous = byte;
+        }
+        if (lines > maxLines)
+            return std::nullopt;
+        bytes += chunk;
+    }
+    const bool lastLineUnended = !bytes.isEmpty() && previous != '\r' && previous != '\n';
+    if (lines + lastLineUnended > maxLines)
+        return std::nullopt;
+    return bytes;
+}
+
+// An 8-bit file's text: UTF-8 behind its byte-order mark or when valid with bytes above 0x7F, else
+// Windows-1252.
+QString decodeBytes(QByteArrayView bytes)
+{
+    if (bytes.startsWith(Utf8ByteOrderMark))
+        return QString::fromUtf8(bytes.sliced(Utf8ByteOrderMark.size()));
+    const bool highBytes = std::any_of(bytes.begin(), bytes.end(), [](char byte) { return byte & 0x80; });
+    return highBytes && bytes.isValidUtf8() ? QString::fromUtf8(bytes) : DecodeWindows1252(bytes);
 }
 
 // The lines of a UTF-16 text behind its byte-order mark, ended as in forEachLine.
@@ -145,11 +183,13 @@ void WriteProtocolText(const ProtocolTable& table, QIODevice& device)
     QStringList header;
     for (int column = 0; column < ProtocolColumn::Count; ++column)
         header.append(table.headerText(column));
-    device.write(lineOf(header));
-    for (int row = 0; row < table.rowCount(); ++row) {
-        if (!table.cell(row, ProtocolColumn::Platz).isEmpty())
-            device.write(lineOf(cellsOf(table.row(row))));
+    QByteArray bytes;
+    appendLine(bytes, header);
+    for (const ProtocolTable::Row& row : table.rows()) {
+        if (!row[ProtocolColumn::Platz].isEmpty())
+            appendLine(bytes, row);
     }
+    device.write(bytes);
 }
 
 bool SaveProtocolText(const ProtocolTable& table, const QString& path)
@@ -161,32 +201,11 @@ std::optional<QStringList> ReadTextLines(QIODevice& device, qsizetype maxLines)
 {
     if (const auto utf16 = utf16ByteOrderMark(device))
         return readUtf16Lines(device, *utf16, maxLines);
-    QList<QByteArray> lines;
-    bool tooMany = false;
-    bool validUtf8 = true;
-    bool highBytes = false;
-    forEachLine(device, [&](QByteArrayView bytes) {
-        if (maxLines != NoRowLimit && lines.size() >= maxLines) {
-            tooMany = true;
-            return false;
-        }
-        // No byte of a UTF-8 sequence is a CR or LF, so the lines can be checked one by one.
-        validUtf8 = validUtf8 && bytes.isValidUtf8();
-        highBytes =
-            highBytes || std::any_of(bytes.begin(), bytes.end(), [](char byte) { return byte & 0x80; });
-        lines.append(bytes.toByteArray());
-        return true;
-    });
-    if (tooMany)
+    const auto bytes = readBytes(device, maxLines);
+    if (!bytes)
         return std::nullopt;
-    const bool byteOrderMark = !lines.isEmpty() && lines.front().startsWith(Utf8ByteOrderMark);
-    if (byteOrderMark)
-        lines.front().remove(0, Utf8ByteOrderMark.size());
-    const bool utf8 = byteOrderMark || (validUtf8 && highBytes);
     QStringList texts;
-    texts.reserve(lines.size());
-    for (const QByteArray& line : std::as_const(lines))
-        texts.append(utf8 ? QString::fromUtf8(line) : DecodeWindows1252(line));
+    forEachLine(decodeBytes(*bytes), [&](QStringView line) { texts.append(line.toString()); });
     return texts;
 }
 
@@ -198,16 +217,29 @@ QList<ProtocolTable::Row> ReadProtocolText(QIODevice& device)
 std::optional<QList<ProtocolTable::Row>> ReadProtocolText(QIODevice& device, qsizetype maxRows)
 {
     // One line more than rows: the first may be the header line.
-    const auto lines = ReadTextLines(device, maxRows == NoRowLimit ? NoRowLimit : maxRows + 1);
-    if (!lines)
-        return std::nullopt;
+    const qsizetype maxLines = maxRows == NoRowLimit ? NoRowLimit : maxRows + 1;
     QList<ProtocolTable::Row> rows;
-    rows.reserve(lines->size());
-    for (const QString& line : *lines) {
-        const QStringList fields = splitFields(line);
-        if (&line == &lines->front() && isHeaderLine(fields))
-            continue;
+    QList<QStringView> fields;
+    bool first = true;
+    const auto take = [&](QStringView line) {
+        splitFields(line, fields);
+        if (std::exchange(first, false) && isHeaderLine(fields))
+            return;
         rows.append(rowOf(fields));
+    };
+    if (const auto utf16 = utf16ByteOrderMark(device)) {
+        const auto lines = readUtf16Lines(device, *utf16, maxLines);
+        if (!lines)
+            return std::nullopt;
+        rows.reserve(lines->size());
+        for (const QString& line : *lines)
+            take(line);
+    } else {
+        const auto bytes = readBytes(device, maxLines);
+        if (!bytes)
+            return std::nullopt;
+        rows.reserve(bytes->count('\n') + 1);
+        forEachLine(decodeBytes(*bytes), take);
     }
     if (maxRows != NoRowLimit && rows.size() > maxRows)
         return std::nullopt;

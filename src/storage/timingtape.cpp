@@ -1,7 +1,12 @@
 #include "timingtape.h"
 
+#include "protocol/packedtexts.h"
+
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
+#include <QVarLengthArray>
+#include <algorithm>
 
 namespace {
 
@@ -33,7 +38,7 @@ QString escaped(const QString& field)
     return text;
 }
 
-QString unescaped(const QString& field)
+QString unescaped(QStringView field)
 {
     QString text;
     text.reserve(field.size());
@@ -56,7 +61,7 @@ QString unescaped(const QString& field)
 class WrittenTimes
 {
 public:
-    QDateTime read(const QString& text)
+    QDateTime read(QStringView text)
     {
         if (text.size() != 23 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' || text[13] != u':' ||
             text[16] != u':' || text[19] != u'.')
@@ -75,7 +80,7 @@ public:
 
 private:
     // A field of digits; -1 when it holds anything else.
-    static int number(const QString& text, qsizetype from, qsizetype length)
+    static int number(QStringView text, qsizetype from, qsizetype length)
     {
         int value = 0;
         for (qsizetype i = from; i < from + length; ++i) {
@@ -91,17 +96,58 @@ private:
     int m_offset = 0;
 };
 
-QByteArray formatLine(const QString& writtenText, const TapeLine& line)
+bool needsEscape(QChar character)
 {
-    QStringList fields{writtenText, QString::number(line.tick), escaped(line.event), escaped(line.source)};
-    for (const QString& field : line.data)
-        fields += escaped(field);
-    return fields.join(u'\t').toUtf8() + '\n';
+    return character == u'\\' || character == u'\t' || character == u'\n' || character == u'\r';
 }
 
-std::optional<TapeRecord> parseLine(const QByteArray& line, WrittenTimes& times)
+// Text appended in UTF-8 straight into the line: a start may put a whole protocol on the tape.
+void appendUtf8(QByteArray& bytes, QStringView text)
 {
-    const QStringList fields = QString::fromUtf8(line).split(u'\t');
+    QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const qsizetype used = bytes.size();
+    bytes.resize(used + toUtf8.requiredSpace(text.size()));
+    const char* end = toUtf8.appendToBuffer(bytes.data() + used, text);
+    bytes.resize(end - bytes.constData());
+}
+
+void appendField(QByteArray& bytes, QStringView field)
+{
+    if (std::any_of(field.begin(), field.end(), needsEscape))
+        appendUtf8(bytes, escaped(field.toString()));
+    else
+        appendUtf8(bytes, field);
+}
+
+void appendLine(QByteArray& bytes, const QString& writtenText, const TapeLine& line)
+{
+    appendUtf8(bytes, writtenText);
+    bytes += '\t';
+    bytes += QByteArray::number(line.tick);
+    for (const QString* field : {&line.event, &line.source}) {
+        bytes += '\t';
+        appendField(bytes, *field);
+    }
+    for (const QString& field : line.data) {
+        bytes += '\t';
+        appendField(bytes, field);
+    }
+    bytes += '\n';
+}
+
+QByteArray formatLine(const QString& writtenText, const TapeLine& line)
+{
+    QByteArray bytes;
+    appendLine(bytes, writtenText, line);
+    return bytes;
+}
+
+std::optional<TapeRecord> parseLine(QByteArrayView line, WrittenTimes& times)
+{
+    const QString text = QString::fromUtf8(line);
+    QVarLengthArray<QStringView, 16> fields;
+    for (const QStringView field : QStringView(text).tokenize(u'\t'))
+        fields.append(field);
     if (fields.size() < FixedFields)
         return std::nullopt;
     TapeRecord record;
@@ -110,10 +156,20 @@ std::optional<TapeRecord> parseLine(const QByteArray& line, WrittenTimes& times)
     record.line.tick = fields[1].toUInt(&isNumber);
     if (!record.written.isValid() || !isNumber)
         return std::nullopt;
-    record.line.event = unescaped(fields[2]);
-    record.line.source = unescaped(fields[3]);
-    for (qsizetype i = FixedFields; i < fields.size(); ++i)
-        record.line.data += unescaped(fields[i]);
+    // The event, the source and the data in one block of memory: a start's tape holds a line per row.
+    QList<QString> unescapedFields;
+    QVarLengthArray<QStringView, 16> texts;
+    for (qsizetype i = 2; i < fields.size(); ++i) {
+        if (fields[i].contains(u'\\'))
+            texts.append(unescapedFields.emplaceBack(unescaped(fields[i])));
+        else
+            texts.append(fields[i]);
+    }
+    QStringList packed(texts.size());
+    PackTexts(texts, std::span<QString>(packed.data(), packed.size()));
+    record.line.event = packed.takeFirst();
+    record.line.source = packed.takeFirst();
+    record.line.data = std::move(packed);
     return record;
 }
 
@@ -137,11 +193,16 @@ QString TimingTape::path() const
 
 bool TimingTape::write(const QList<TapeLine>& lines)
 {
+    return write(lines.size(), [&](qsizetype at) { return lines[at]; });
+}
+
+bool TimingTape::write(qsizetype count, const LineAt& lineAt)
+{
     const QDateTime written = m_now();
     const QString writtenText = written.toString(WrittenFormat);
     QByteArray bytes;
-    for (const TapeLine& line : lines)
-        bytes += formatLine(writtenText, line);
+    for (qsizetype at = 0; at < count; ++at)
+        appendLine(bytes, writtenText, lineAt(at));
     if (append(folder(), written.date(), bytes))
         return true;
     if (m_inFallback || m_fallbackFolder.isEmpty() || !QDir().mkpath(m_fallbackFolder) ||
@@ -178,15 +239,18 @@ QList<TapeRecord> TimingTape::read(const QString& path, int* unreadable)
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
         WrittenTimes times;
-        QList<QByteArray> lines = file.readAll().split('\n');
-        // What follows the last line end is a line cut off, or nothing.
-        left += !lines.takeLast().isEmpty();
-        for (const QByteArray& line : std::as_const(lines)) {
+        const QByteArray bytes = file.readAll();
+        records.reserve(bytes.count('\n'));
+        qsizetype start = 0;
+        for (qsizetype end = bytes.indexOf('\n'); end >= 0; start = end + 1, end = bytes.indexOf('\n', start)) {
+            const QByteArrayView line = QByteArrayView(bytes).sliced(start, end - start);
             if (auto record = parseLine(line, times))
-                records += *record;
+                records += std::move(*record);
             else
                 left += !line.isEmpty();
         }
+        // What follows the last line end is a line cut off, or nothing.
+        left += start < bytes.size();
     }
     if (unreadable)
         *unreadable = left;

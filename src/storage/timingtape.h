@@ -47,6 +47,9 @@ public:
 
     // Appends the lines in one write; false when the tape can't be written.
     bool write(const QList<TapeLine>& lines);
+    // The same for count lines made one at a time: a whole protocol need not stand as lines first.
+    using LineAt = std::function<TapeLine(qsizetype)>;
+    bool write(qsizetype count, const LineAt& lineAt);
     bool write(const TapeLine& line) { return write(QList<TapeLine>{line}); }
 
     // A line as written: TABs, line ends and backslashes inside a field are escaped.

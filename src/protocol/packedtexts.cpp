@@ -1,0 +1,30 @@
+#include "packedtexts.h"
+
+#include <algorithm>
+
+void PackTexts(std::span<const QStringView> texts, std::span<QString> out)
+{
+    qsizetype length = 0;
+    for (std::size_t i = 0; i < out.size(); ++i)
+        length += texts[i].size() + 1;
+    QString block;
+    block.reserve(length);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        block.append(texts[i]).append(QChar(u'\0'));
+    qsizetype offset = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        // A share of the block that sees only this text.
+        QString::DataPointer share = block.data_ptr();
+        share.setBegin(share.data() + offset);
+        share.size = texts[i].size();
+        out[i] = QString(std::move(share));
+        offset += texts[i].size() + 1;
+    }
+}
+
+ProtocolTable::Row PackedRow(std::span<const QStringView> texts)
+{
+    ProtocolTable::Row row;
+    PackTexts(texts, std::span<QString>(row).first(std::min(texts.size(), row.size())));
+    return row;
+}
