@@ -1,6 +1,8 @@
 // The live page of a protocol of 10,000 rows after a run: what the race's thread spends taking the race
 // (LiveRace::of), and building the snapshot (JSON, page and event) from it on the writer's thread;
 // median and p99 of 50 each.
+// Release build, quiet machine: taking the race p50 0.2 ms (p99 6 ms: the first copies of the rows);
+// the snapshot of 10,000 rows p50 6.0 ms, p99 9.4 ms (through a JSON tree before: p50 43-67 ms).
 #include "benchrows.h"
 #include "live/liverace.h"
 #include "live/liveresults.h"

@@ -8,6 +8,8 @@
 // and run): STOPP to the last phone p50 25-91 ms, p99 51-254 ms over eight runs of the benchmark; the
 // STOPP key itself p50 14-61 ms (6 ms with a single phone). The phones' reading thread takes 3-4 s of
 // CPU per 100 runs on the same two cores, which real phones would not.
+// With the page written on its own thread, one snapshot per command, on a quiet machine (load 1.3):
+// STOPP to the last phone p50 24.0 ms, p99 31.2 ms; the STOPP key itself p50 2.8 ms, p99 6.7 ms.
 #include "app/livefeed.h"
 #include "benchrows.h"
 #include "formdriver.h"
