@@ -5,13 +5,10 @@
 // Release build, 2 shared cores: page 1160 KiB + data 847 KiB, p50 0.8-1.1 ms, p99 2.8-8.0 ms.
 #include "app/livefeed.h"
 #include "benchrows.h"
+#include "benchsession.h"
 #include "loopback.h"
-#include "manualticksource.h"
 #include "percentiles.h"
-#include "platform/fakelineports.h"
 #include "race/racesession.h"
-#include "settings/racesettings.h"
-#include "temporaryprogram.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,17 +22,12 @@ int main(int argc, char* argv[])
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     constexpr int Rows = 10000;
     constexpr int Loads = 50;
-    const TemporaryProgram program;
-    ManualTickSource ticks(1000);
-    FakeLinePorts ports;
-    RaceSession session({ticks, ports, program.files(), program.path(QStringLiteral("boot_id"))});
-    RaceSettings settings;
-    settings.timer = 0;
-    session.begin(settings);
+    BenchSession race;
+    RaceSession& session = race.session;
     LiveFeed feed(session, [] { return QStringLiteral("Gaudirennen"); });
     const quint16 port = freeLoopbackPort();
     feed.apply(true, port);
-    session.takeRebuiltProtocol(program.path(QStringLiteral("zeitband.txt")), benchRows(Rows));
+    session.takeRebuiltProtocol(race.program.path(QStringLiteral("zeitband.txt")), benchRows(Rows));
     // The snapshot may wait for the event loop's next turn.
     const QByteArray lastRow = QStringLiteral("Läufer %1").arg(Rows - 1).toUtf8();
     QElapsedTimer waited;

@@ -4,14 +4,11 @@
 // Release build, quiet machine: taking the race p50 0.2 ms (p99 6 ms: the first copies of the rows);
 // the snapshot of 10,000 rows p50 6.0 ms, p99 9.4 ms (through a JSON tree before: p50 43-67 ms).
 #include "benchrows.h"
+#include "benchsession.h"
 #include "live/liverace.h"
 #include "live/liveresults.h"
-#include "manualticksource.h"
 #include "percentiles.h"
-#include "platform/fakelineports.h"
 #include "race/racesession.h"
-#include "settings/racesettings.h"
-#include "temporaryprogram.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,13 +21,8 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     constexpr int Rows = 10000;
-    const TemporaryProgram program;
-    ManualTickSource ticks(1000);
-    FakeLinePorts ports;
-    RaceSession session({ticks, ports, program.files(), program.path(QStringLiteral("boot_id"))});
-    RaceSettings settings;
-    settings.timer = 0;
-    session.begin(settings);
+    BenchSession race;
+    RaceSession& session = race.session;
     session.protocol().table().setRows(benchRows(Rows));
     session.protocol().RankProtocol();
 
