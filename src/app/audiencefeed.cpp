@@ -58,6 +58,7 @@ void AudienceFeed::showUpper(RaceTime shownTime)
 
 void AudienceFeed::showTick(RaceTime shownTime, bool countingDown)
 {
+    Q_EMIT tickShown(shownTime);
     showUpper(shownTime);
     if (!countingDown)
         m_displays->setTimeCurrent(CurrentTimeText(shownTime, m_session.protocol().BestTime()));

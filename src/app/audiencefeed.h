@@ -28,6 +28,10 @@ public:
     // The clock at rest, as the upper digit row shows it.
     void showClock();
 
+Q_SIGNALS:
+    // A tick of the running clock, paced to the monitor's frames; the operator's panel shows it too.
+    void tickShown(RaceTime shownTime);
+
 private:
     void showUpper(RaceTime shownTime);
     void showTick(RaceTime shownTime, bool countingDown);

@@ -86,6 +86,9 @@ void TFormMain::createDisplays()
 {
     const DisplayState state{m_settings.monitor, [this] { return m_session.protocol().runCount(); }};
     m_feed = std::make_unique<AudienceFeed>(m_session, state, [this] { return m_timing->eZeile->text(); });
+    // The operator's panel shows the running clock in the audience windows' frames.
+    connect(m_feed.get(), &AudienceFeed::tickShown, this,
+            [this](RaceTime shownTime) { m_timing->PanelTimer->showUpper(DigitRowState::upper(shownTime)); });
     AudienceDisplays& audience = m_feed->displays();
     addActions(audience.modeActions());
     audience.shareShortcuts(actions());
@@ -320,8 +323,6 @@ void TFormMain::connectSession()
             [this](const QString& text) { m_dialogs->showInformation(text); });
     const RaceClock& clock = m_session.clock();
     connect(&clock, &RaceClock::countdownEnded, &m_sound, &CountdownSound::PlayCountdownSound);
-    connect(&clock, &RaceClock::tick, this,
-            [this](RaceTime shownTime) { m_timing->PanelTimer->showUpper(DigitRowState::upper(shownTime)); });
 }
 
 void TFormMain::bTimerClick()

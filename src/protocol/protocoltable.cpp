@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -28,6 +29,33 @@ QList<ProtocolTable::Row> inNewOrder(QList<ProtocolTable::Row>& rows, const QLis
     for (int oldIndex : oldIndexAt)
         sorted.append(shared ? std::as_const(rows)[oldIndex] : std::move(rows[oldIndex]));
     return sorted;
+}
+
+// A stable sort of the identity order of rows that are in order but for one, as after a single run:
+// that row moves to where the stable sort puts it, in a few passes. False, order untouched, when more
+// rows are out of place.
+template <typename Before>
+bool moveTheOneOutOfOrder(QList<int>& order, const Before& before)
+{
+    const qsizetype descent = std::is_sorted_until(order.begin(), order.end(), before) - order.begin();
+    if (descent == order.size())
+        return true;
+    // Either the row before the descent is too far up, or the one at it too far down.
+    for (const qsizetype candidate : {descent - 1, descent}) {
+        QList<int> others = order;
+        others.remove(candidate);
+        if (!std::is_sorted(others.begin(), others.end(), before))
+            continue;
+        const int moving = order[candidate];
+        // Equal rows keep their old order.
+        const auto precedes = [&](int other) {
+            return before(other, moving) || (!before(moving, other) && other < moving);
+        };
+        others.insert(std::partition_point(others.begin(), others.end(), precedes) - others.begin(), moving);
+        order = std::move(others);
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -122,8 +150,25 @@ void ProtocolTable::setCell(int row, int column, const QString& text)
     if (m_rows[row][column] == text)
         return;
     m_rows[row][column] = text;
+    if (m_batching) {
+        m_batchedCells |= QRect(column, row, 1, 1);
+        return;
+    }
     const QModelIndex changedIndex = index(row, column);
     Q_EMIT dataChanged(changedIndex, changedIndex);
+}
+
+void ProtocolTable::beginCellBatch()
+{
+    m_batching = true;
+}
+
+void ProtocolTable::endCellBatch()
+{
+    m_batching = false;
+    const QRect cells = std::exchange(m_batchedCells, QRect());
+    if (!cells.isNull())
+        Q_EMIT dataChanged(index(cells.top(), cells.left()), index(cells.bottom(), cells.right()));
 }
 
 void ProtocolTable::setHeaderText(int column, const QString& text)
@@ -224,7 +269,7 @@ QList<int> ProtocolTable::sortRows(int column, Qt::SortOrder order)
     std::iota(oldIndexAt.begin(), oldIndexAt.end(), 0);
     // A protocol read back from its backup is ranked already: one pass tells, and nothing moves.
     const bool inOrder = std::is_sorted(oldIndexAt.begin(), oldIndexAt.end(), before);
-    if (!inOrder)
+    if (!inOrder && !moveTheOneOutOfOrder(oldIndexAt, before))
         std::stable_sort(oldIndexAt.begin(), oldIndexAt.end(), before);
 
     QList<int> newIndexOf(m_rows.size());

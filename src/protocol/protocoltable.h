@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -30,6 +31,10 @@ public:
 
     const QString& cell(int row, int column) const { return m_rows[row][column]; }
     void setCell(int row, int column, const QString& text);
+    // The cells set until the batch ends are announced together, as one change spanning them: a
+    // ranking may move thousands of places, and the grid repaints once.
+    void beginCellBatch();
+    void endCellBatch();
     const Row& row(int row) const { return m_rows[row]; }
     const QList<Row>& rows() const { return m_rows; }
     QString headerText(int column) const { return m_header[column]; }
@@ -85,6 +90,8 @@ private:
     QList<Row> m_rows;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_batching = false;
+    QRect m_batchedCells; // x columns, y rows
     bool m_changed = false;
     Editor m_editor;
 };

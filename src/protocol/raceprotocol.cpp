@@ -40,11 +40,7 @@ RaceProtocol::Recorded RaceProtocol::RecordRun(const RunnerEntry& entry, RaceTim
         row = recordNewRow(entry, *result.enteredHandicap, runTime);
     }
     m_table.setChanged();
-    const QList<int> newIndexOf = m_table.sortRows(Differenz, Qt::AscendingOrder);
-    result.row = newIndexOf[row];
-    givePlaces();
-    findBestTime();
-    Q_EMIT ranked();
+    result.row = rank()[row];
     return result;
 }
 
@@ -73,10 +69,18 @@ int RaceProtocol::recordNewRow(const RunnerEntry& entry, const QString& handicap
 
 void RaceProtocol::RankProtocol()
 {
-    m_table.sortRows(Differenz, Qt::AscendingOrder);
+    rank();
+}
+
+QList<int> RaceProtocol::rank()
+{
+    const QList<int> newIndexOf = m_table.sortRows(Differenz, Qt::AscendingOrder);
+    m_table.beginCellBatch();
     givePlaces();
     findBestTime();
+    m_table.endCellBatch();
     Q_EMIT ranked();
+    return newIndexOf;
 }
 
 void RaceProtocol::givePlaces()
@@ -84,8 +88,11 @@ void RaceProtocol::givePlaces()
     if (!PlaceRule::applies(m_table.cell(0, Differenz)))
         return;
     PlaceRule places;
-    for (int row = 0; row < m_table.rowCount(); ++row)
-        setChangedCell(row, Platz, places.next(m_table.cell(row, Differenz)));
+    for (int row = 0; row < m_table.rowCount(); ++row) {
+        const int place = places.nextPlace(m_table.cell(row, Differenz));
+        if (!PlaceRule::isTextOf(m_table.cell(row, Platz), place))
+            m_table.setCell(row, Platz, PlaceRule::textOf(place));
+    }
 }
 
 void RaceProtocol::setChangedCell(int row, int column, const QString& text)

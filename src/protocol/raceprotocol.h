@@ -49,6 +49,8 @@ Q_SIGNALS:
 private:
     int recordSecondRun(int row, RaceTime runTime);
     int recordNewRow(const RunnerEntry& entry, const QString& handicap, RaceTime runTime);
+    // Sorts, gives places and finds the best time; returns each old row's new index.
+    QList<int> rank();
     void givePlaces();
     void setChangedCell(int row, int column, const QString& text);
     void findBestTime();

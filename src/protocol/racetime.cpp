@@ -162,15 +162,15 @@ QString FormatRaceTime(std::int64_t time)
 
 RaceTime ParseRaceTime(const QString& text)
 {
-    const qsizetype width = TimePattern.size();
-    QString aligned;
-    if (text.size() == width)
-        aligned = text;
-    else if (text.size() < width)
-        aligned = TimePattern.left(width - text.size()) + text;
-    else
-        aligned = TimePattern;
-    const QStringView view(aligned);
+    // The text right-aligned over the pattern, in place: a ranking reads every row's times.
+    std::array<QChar, 8> aligned;
+    const QStringView pattern(TimePattern);
+    Q_ASSERT(pattern.size() == qsizetype(aligned.size()));
+    const QStringView source = text.size() <= pattern.size() ? QStringView(text) : pattern;
+    const qsizetype lead = pattern.size() - source.size();
+    std::copy(pattern.begin(), pattern.begin() + lead, aligned.begin());
+    std::copy(source.begin(), source.end(), aligned.begin() + lead);
+    const QStringView view(aligned.data(), pattern.size());
     return readField(view.mid(0, 2)) * 60000 + readField(view.mid(3, 2)) * 1000 +
            readField(view.mid(6, 2)) * 10;
 }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <optional>
 #include <span>
 
 using namespace ProtocolColumn;
@@ -61,6 +62,27 @@ QList<int> sameRows(RowSpan after, RowSpan before)
         }
     }
     return result;
+}
+
+// The middle as a single run leaves it: one row left its place for another, and the rows between
+// stand one place up or down. Pairs them without hashing every row; empty when the middle is otherwise.
+std::optional<QList<int>> movedByOne(RowSpan after, RowSpan before)
+{
+    const auto count = static_cast<qsizetype>(after.size());
+    if (count < 2 || before.size() != after.size())
+        return std::nullopt;
+    const int shift = std::equal(after.begin() + 1, after.end(), before.begin(), before.end() - 1, sameCells) ? 1
+                      : std::equal(after.begin(), after.end() - 1, before.begin() + 1, before.end(), sameCells)
+                          ? -1
+                          : 0;
+    if (shift == 0)
+        return std::nullopt;
+    QList<int> pairs(count, -1);
+    for (int row = 0; row < count; ++row) {
+        if (row + shift >= 0 && row + shift < count)
+            pairs[row] = row + shift;
+    }
+    return pairs;
 }
 
 // Keeps the longest run of pairs whose rows in after increase, so the pairs keep their order; the
@@ -169,7 +191,8 @@ QList<int> RowDiff::match(const Rows& after, const Rows& before)
     const RowSpan afterMiddle(after.constData() + head, static_cast<std::size_t>(after.size() - head - tail));
     const RowSpan beforeMiddle(before.constData() + head,
                                static_cast<std::size_t>(before.size() - head - tail));
-    const QList<int> middle = longestIncreasing(sameRows(afterMiddle, beforeMiddle));
+    const auto moved = movedByOne(afterMiddle, beforeMiddle);
+    const QList<int> middle = moved ? *moved : longestIncreasing(sameRows(afterMiddle, beforeMiddle));
     QList<int> result(before.size(), -1);
     for (qsizetype row = 0; row < head; ++row)
         result[row] = static_cast<int>(row);
@@ -189,8 +212,10 @@ bool RowDiff::gives(const Rows& after, const Rows& before) const
     bool same = true;
     walk(after, [&](const Row& row) {
         const Row& wanted = before[position++];
-        const QString place = m_derivedPlaces ? places.next(row[Differenz]) : row[Platz];
-        same = sameCells(row, wanted) && place == wanted[Platz];
+        const bool samePlace = m_derivedPlaces
+                                   ? PlaceRule::isTextOf(wanted[Platz], places.nextPlace(row[Differenz]))
+                                   : row[Platz] == wanted[Platz];
+        same = samePlace && sameCells(row, wanted);
         return same;
     });
     return same;

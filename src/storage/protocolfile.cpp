@@ -37,11 +37,31 @@ void appendCell(QByteArray& line, const QString& cell)
 
 template <typename Cells> void appendLine(QByteArray& bytes, const Cells& cells)
 {
+    // A line of plain bytes only, as nearly every line is, is copied in one go: the backup writes every
+    // line on every change.
+    qsizetype length = 2;
     for (const QString& cell : cells) {
-        appendCell(bytes, cell);
-        bytes += '\t';
+        if (!std::all_of(cell.begin(), cell.end(), isPlainByte)) {
+            for (const QString& each : cells) {
+                appendCell(bytes, each);
+                bytes += '\t';
+            }
+            bytes += "\r\n";
+            return;
+        }
+        length += std::max<qsizetype>(cell.size(), 1) + 1;
     }
-    bytes += "\r\n";
+    const qsizetype used = bytes.size();
+    bytes.resize(used + length);
+    char* out = bytes.data() + used;
+    for (const QString& cell : cells) {
+        if (cell.isEmpty())
+            *out++ = ' ';
+        out = std::transform(cell.begin(), cell.end(), out, [](QChar c) { return static_cast<char>(c.unicode()); });
+        *out++ = '\t';
+    }
+    *out++ = '\r';
+    *out = '\n';
 }
 
 // Fields of a line: a run of separators counts as one; only a separator at the very start
@@ -176,25 +196,31 @@ std::optional<QStringConverter::Encoding> utf16ByteOrderMark(QIODevice& device)
     return std::nullopt;
 }
 
-} // namespace
-
-void WriteProtocolText(const ProtocolTable& table, QIODevice& device)
+QByteArray protocolTextBytes(const ProtocolTable& table)
 {
     QStringList header;
     for (int column = 0; column < ProtocolColumn::Count; ++column)
         header.append(table.headerText(column));
     QByteArray bytes;
+    bytes.reserve(table.rowCount() * 64);
     appendLine(bytes, header);
     for (const ProtocolTable::Row& row : table.rows()) {
         if (!row[ProtocolColumn::Platz].isEmpty())
             appendLine(bytes, row);
     }
-    device.write(bytes);
+    return bytes;
+}
+
+} // namespace
+
+void WriteProtocolText(const ProtocolTable& table, QIODevice& device)
+{
+    device.write(protocolTextBytes(table));
 }
 
 bool SaveProtocolText(const ProtocolTable& table, const QString& path)
 {
-    return WriteWholeFile(path, [&](QIODevice& device) { WriteProtocolText(table, device); });
+    return WriteWholeFile(path, protocolTextBytes(table));
 }
 
 std::optional<QStringList> ReadTextLines(QIODevice& device, qsizetype maxLines)

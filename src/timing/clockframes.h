@@ -2,13 +2,16 @@
 
 #include "protocol/racetime.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <functional>
 #include <optional>
 
 // The running clock paced to a monitor's frames: of the 10 ms ticks only the latest is kept, and it
-// is shown once per frame, so a window repaints no more often than its monitor can show.
+// is shown once per frame, so a window repaints no more often than its monitor can show. While ticks
+// come, a frame falls on the tick that is due, so the windows paint in the tick's own wake-up; the
+// timer only shows the last tick when the ticks stop.
 class ClockFrames : public QObject
 {
     Q_OBJECT
@@ -30,10 +33,13 @@ private:
         bool countingDown;
     };
 
+    bool frameDue() const;
     void frame();
 
     Show m_show;
     std::function<int()> m_frameInterval;
-    QTimer m_frames;
+    int m_interval = 0;
+    QTimer m_rest;
+    QElapsedTimer m_sinceFrame;
     std::optional<Tick> m_kept;
 };

@@ -10,7 +10,7 @@ RaceClock::RaceClock(const TickSource& ticks, QObject* parent)
     , m_pause([](int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); })
 {
     m_clock.setObjectName(QStringLiteral("Clock"));
-    m_clock.setInterval(10);
+    m_clock.setInterval(TickInterval);
     m_clock.setTimerType(Qt::PreciseTimer);
     connect(&m_clock, &QTimer::timeout, this, &RaceClock::ClockTimer);
 }

@@ -23,6 +23,8 @@ public:
 
     // The countdown length in seconds, kept within 0 (no countdown) to 9999.
     static constexpr int MaxCountdownLength = 9999;
+    // The display tick's period, in ms.
+    static constexpr int TickInterval = 10;
     int countdownLength() const { return m_countdownLength; }
     void setCountdownLength(int seconds);
     bool CountdownArmed() const { return m_countdownArmed; }

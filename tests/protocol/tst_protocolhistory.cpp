@@ -447,6 +447,14 @@ private Q_SLOTS:
         QTest::newRow("first moved to the end")
             << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s}
             << QStringList{u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"A"_s} << qsizetype(1);
+        QTest::newRow("changed row moved up")
+            << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s}
+            << QStringList{u"X"_s, u"A"_s, u"B"_s, u"C"_s, u"E"_s} << qsizetype(1);
+        QTest::newRow("changed row moved down")
+            << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s}
+            << QStringList{u"B"_s, u"C"_s, u"X"_s, u"D"_s, u"E"_s} << qsizetype(1);
+        QTest::newRow("two rows swapped") << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}
+                                          << QStringList{u"B"_s, u"A"_s, u"D"_s, u"C"_s} << qsizetype(2);
         QTest::newRow("equal rows") << QStringList{u"A"_s, u"A"_s, u"B"_s, u"A"_s}
                                     << QStringList{u"A"_s, u"B"_s, u"A"_s, u"A"_s} << qsizetype(1);
         QTest::newRow("replaced") << QStringList{u"A"_s, u"B"_s} << QStringList{u"X"_s, u"Y"_s}

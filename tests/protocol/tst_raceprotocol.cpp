@@ -1,5 +1,6 @@
 #include "protocol/columnlayout.h"
 #include "protocol/comparemeasure.h"
+#include "protocol/placerule.h"
 #include "protocol/raceprotocol.h"
 
 #include <QHash>
@@ -287,6 +288,73 @@ private Q_SLOTS:
         table.sortByHeader(Differenz, true);
         QCOMPARE(column(protocol, Laeufer), (QStringList{u"Carl"_s, u"bert"_s, u"Anna"_s}));
         QCOMPARE(column(protocol, Platz), (QStringList{u"3."_s, u"1."_s, u"1."_s}));
+    }
+
+    void rankingSortIsStable_data()
+    {
+        QTest::addColumn<QStringList>("differences");
+        QTest::addColumn<QString>("ranked");
+        // Each row named by its letter, A first; "Zeit" the same in all.
+        QTest::newRow("in order") << QStringList{u"1,00"_s, u"2,00"_s, u"3,00"_s} << u"ABC"_s;
+        QTest::newRow("one row moved up") << QStringList{u"1,00"_s, u"2,00"_s, u"3,00"_s, u"4,00"_s, u"0,50"_s}
+                                          << u"EABCD"_s;
+        QTest::newRow("one row moved down")
+            << QStringList{u"9,00"_s, u"2,00"_s, u"3,00"_s, u"4,00"_s, u"5,00"_s} << u"BCDEA"_s;
+        QTest::newRow("moved up among equals")
+            << QStringList{u"1,00"_s, u"2,00"_s, u"2,00"_s, u"3,00"_s, u"2,00"_s} << u"ABCED"_s;
+        QTest::newRow("moved down among equals")
+            << QStringList{u"2,00"_s, u"1,00"_s, u"2,00"_s, u"3,00"_s} << u"BACD"_s;
+        QTest::newRow("moved behind missing and fallen")
+            << QStringList{u"AUS"_s, u"1,00"_s, u"-"_s, u"2,00"_s} << u"BDCA"_s;
+        QTest::newRow("two rows out of place")
+            << QStringList{u"3,00"_s, u"1,00"_s, u"4,00"_s, u"2,00"_s} << u"BDAC"_s;
+        QTest::newRow("reversed") << QStringList{u"4,00"_s, u"3,00"_s, u"2,00"_s, u"1,00"_s} << u"DCBA"_s;
+    }
+
+    // Ranking sorts by difference, equal ones keeping their order, however many rows are out of place.
+    void rankingSortIsStable()
+    {
+        QFETCH(QStringList, differences);
+        QFETCH(QString, ranked);
+        ProtocolTable table;
+        QList<ProtocolTable::Row> rows;
+        for (qsizetype row = 0; row < differences.size(); ++row) {
+            rows.append(rowOf({u"1."_s, QString::number(row + 1), QString(QChar(char16_t(u'A' + row))), u"Ort"_s,
+                               u"45,00"_s, u"45,00"_s, u"-"_s, u"45,00"_s, differences[row]}));
+        }
+        table.setRows(rows);
+        const QList<int> newIndexOf = table.sortRows(Differenz, Qt::AscendingOrder);
+        QString names;
+        for (const ProtocolTable::Row& row : table.rows())
+            names += row[Laeufer];
+        QCOMPARE(names, ranked);
+        for (qsizetype old = 0; old < rows.size(); ++old)
+            QCOMPARE(table.cell(newIndexOf[old], Laeufer), rows[old][Laeufer]);
+    }
+
+    void placeTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("place");
+        QTest::addColumn<bool>("isTextOf");
+        QTest::newRow("3.") << u"3."_s << 3 << true;
+        QTest::newRow("without the point") << u"3"_s << 3 << false;
+        QTest::newRow("leading zero") << u"03."_s << 3 << false;
+        QTest::newRow("other place") << u"1."_s << 10 << false;
+        QTest::newRow("10.") << u"10."_s << 10 << true;
+        QTest::newRow("largest") << u"2147483647."_s << 2147483647 << true;
+        QTest::newRow("none") << u"-"_s << 0 << true;
+        QTest::newRow("empty is not none") << QString() << 0 << false;
+        QTest::newRow("none is no place") << u"-"_s << 1 << false;
+    }
+
+    void placeTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, place);
+        QFETCH(bool, isTextOf);
+        QCOMPARE(PlaceRule::isTextOf(text, place), isTextOf);
+        QCOMPARE(PlaceRule::textOf(place) == text, isTextOf);
     }
 
     void changedFlag()
