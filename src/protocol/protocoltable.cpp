@@ -34,28 +34,32 @@ QList<ProtocolTable::Row> inNewOrder(QList<ProtocolTable::Row>& rows, const QLis
 // A stable sort of the identity order of rows that are in order but for one, as after a single run:
 // that row moves to where the stable sort puts it, in a few passes. False, order untouched, when more
 // rows are out of place.
-template <typename Before>
-bool moveTheOneOutOfOrder(QList<int>& order, const Before& before)
+template <typename Before> bool moveTheOneOutOfOrder(QList<int>& order, const Before& before)
 {
+    const qsizetype size = order.size();
     const qsizetype descent = std::is_sorted_until(order.begin(), order.end(), before) - order.begin();
-    if (descent == order.size())
+    if (descent == size)
         return true;
-    // Either the row before the descent is too far up, or the one at it too far down.
-    for (const qsizetype candidate : {descent - 1, descent}) {
-        QList<int> others = order;
-        others.remove(candidate);
-        if (!std::is_sorted(others.begin(), others.end(), before))
-            continue;
-        const int moving = order[candidate];
-        // Equal rows keep their old order.
-        const auto precedes = [&](int other) {
-            return before(other, moving) || (!before(moving, other) && other < moving);
-        };
-        others.insert(std::partition_point(others.begin(), others.end(), precedes) - others.begin(), moving);
-        order = std::move(others);
-        return true;
+    // Up to the descent the rows are in order; past it they must be too, whichever row moves.
+    if (!std::is_sorted(order.begin() + descent + 1, order.end(), before))
+        return false;
+    const auto inOrder = [&](qsizetype upper, qsizetype lower) {
+        return upper < 0 || lower >= size || !before(order[lower], order[upper]);
+    };
+    // Either the row at the descent belongs further up, or the one before it further down.
+    qsizetype moving = descent;
+    if (!inOrder(descent - 1, descent + 1)) {
+        if (!inOrder(descent - 2, descent) || !inOrder(descent, descent + 1))
+            return false;
+        moving = descent - 1;
     }
-    return false;
+    const int row = order.takeAt(moving);
+    // Equal rows keep their old order.
+    const auto precedes = [&](int other) {
+        return before(other, row) || (!before(row, other) && other < row);
+    };
+    order.insert(std::partition_point(order.begin(), order.end(), precedes) - order.begin(), row);
+    return true;
 }
 
 } // namespace

@@ -49,12 +49,16 @@ std::optional<int> readSignedInteger(QStringView text)
 }
 
 // A two-character field of a time text; blanks in front are allowed, anything unreadable counts as 0.
-int readField(QStringView field)
+int readField(QChar first, QChar second)
 {
-    qsizetype blanks = 0;
-    while (blanks < field.size() && field[blanks] == u' ')
-        ++blanks;
-    return readSignedInteger(field.mid(blanks)).value_or(0);
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : -1; };
+    if (digit(first) >= 0 && digit(second) >= 0)
+        return digit(first) * 10 + digit(second);
+    if (digit(second) < 0)
+        return 0;
+    if (first == u' ' || first == u'+')
+        return digit(second);
+    return first == u'-' ? -digit(second) : 0;
 }
 
 QChar decimalSeparator()
@@ -170,9 +174,8 @@ RaceTime ParseRaceTime(const QString& text)
     const qsizetype lead = pattern.size() - source.size();
     std::copy(pattern.begin(), pattern.begin() + lead, aligned.begin());
     std::copy(source.begin(), source.end(), aligned.begin() + lead);
-    const QStringView view(aligned.data(), pattern.size());
-    return readField(view.mid(0, 2)) * 60000 + readField(view.mid(3, 2)) * 1000 +
-           readField(view.mid(6, 2)) * 10;
+    return readField(aligned[0], aligned[1]) * 60000 + readField(aligned[3], aligned[4]) * 1000 +
+           readField(aligned[6], aligned[7]) * 10;
 }
 
 QString FormatSeconds(std::int64_t time)

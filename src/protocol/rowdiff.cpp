@@ -71,11 +71,12 @@ std::optional<QList<int>> movedByOne(RowSpan after, RowSpan before)
     const auto count = static_cast<qsizetype>(after.size());
     if (count < 2 || before.size() != after.size())
         return std::nullopt;
-    const int shift = std::equal(after.begin() + 1, after.end(), before.begin(), before.end() - 1, sameCells) ? 1
-                      : std::equal(after.begin(), after.end() - 1, before.begin() + 1, before.end(), sameCells)
-                          ? -1
-                          : 0;
-    if (shift == 0)
+    int shift = 0;
+    if (std::equal(after.begin() + 1, after.end(), before.begin(), before.end() - 1, sameCells))
+        shift = 1; // moved up: the rows between stand one place lower in after
+    else if (std::equal(after.begin(), after.end() - 1, before.begin() + 1, before.end(), sameCells))
+        shift = -1;
+    else
         return std::nullopt;
     QList<int> pairs(count, -1);
     for (int row = 0; row < count; ++row) {

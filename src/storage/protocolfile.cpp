@@ -35,33 +35,42 @@ void appendCell(QByteArray& line, const QString& cell)
         line += EncodeWindows1252(BlankControlCharacters(cell));
 }
 
-template <typename Cells> void appendLine(QByteArray& bytes, const Cells& cells)
+// Copies a line whose cells are all plain bytes, as nearly every line is, in one pass: the backup
+// writes every line on every change. False, bytes as they were, when a cell is not.
+template <typename Cells> bool appendPlainLine(QByteArray& bytes, const Cells& cells)
 {
-    // A line of plain bytes only, as nearly every line is, is copied in one go: the backup writes every
-    // line on every change.
     qsizetype length = 2;
-    for (const QString& cell : cells) {
-        if (!std::all_of(cell.begin(), cell.end(), isPlainByte)) {
-            for (const QString& each : cells) {
-                appendCell(bytes, each);
-                bytes += '\t';
-            }
-            bytes += "\r\n";
-            return;
-        }
+    for (const QString& cell : cells)
         length += std::max<qsizetype>(cell.size(), 1) + 1;
-    }
     const qsizetype used = bytes.size();
     bytes.resize(used + length);
     char* out = bytes.data() + used;
     for (const QString& cell : cells) {
         if (cell.isEmpty())
             *out++ = ' ';
-        out = std::transform(cell.begin(), cell.end(), out, [](QChar c) { return static_cast<char>(c.unicode()); });
+        for (const QChar c : cell) {
+            if (!isPlainByte(c)) {
+                bytes.truncate(used);
+                return false;
+            }
+            *out++ = static_cast<char>(c.unicode());
+        }
         *out++ = '\t';
     }
     *out++ = '\r';
     *out = '\n';
+    return true;
+}
+
+template <typename Cells> void appendLine(QByteArray& bytes, const Cells& cells)
+{
+    if (appendPlainLine(bytes, cells))
+        return;
+    for (const QString& cell : cells) {
+        appendCell(bytes, cell);
+        bytes += '\t';
+    }
+    bytes += "\r\n";
 }
 
 // Fields of a line: a run of separators counts as one; only a separator at the very start

@@ -296,8 +296,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ranked");
         // Each row named by its letter, A first; "Zeit" the same in all.
         QTest::newRow("in order") << QStringList{u"1,00"_s, u"2,00"_s, u"3,00"_s} << u"ABC"_s;
-        QTest::newRow("one row moved up") << QStringList{u"1,00"_s, u"2,00"_s, u"3,00"_s, u"4,00"_s, u"0,50"_s}
-                                          << u"EABCD"_s;
+        QTest::newRow("one row moved up")
+            << QStringList{u"1,00"_s, u"2,00"_s, u"3,00"_s, u"4,00"_s, u"0,50"_s} << u"EABCD"_s;
         QTest::newRow("one row moved down")
             << QStringList{u"9,00"_s, u"2,00"_s, u"3,00"_s, u"4,00"_s, u"5,00"_s} << u"BCDEA"_s;
         QTest::newRow("moved up among equals")
@@ -319,8 +319,8 @@ private Q_SLOTS:
         ProtocolTable table;
         QList<ProtocolTable::Row> rows;
         for (qsizetype row = 0; row < differences.size(); ++row) {
-            rows.append(rowOf({u"1."_s, QString::number(row + 1), QString(QChar(char16_t(u'A' + row))), u"Ort"_s,
-                               u"45,00"_s, u"45,00"_s, u"-"_s, u"45,00"_s, differences[row]}));
+            rows.append(rowOf({u"1."_s, QString::number(row + 1), QString(QChar(char16_t(u'A' + row))),
+                               u"Ort"_s, u"45,00"_s, u"45,00"_s, u"-"_s, u"45,00"_s, differences[row]}));
         }
         table.setRows(rows);
         const QList<int> newIndexOf = table.sortRows(Differenz, Qt::AscendingOrder);
