@@ -1,6 +1,7 @@
 // The 10 ms clock tick on the main window: cost per tick and digits repainted per tick,
-// then the CPU a really running clock takes, against a bare 10 ms timer as the floor (--seconds N runs
-// each CPU measurement for N s instead of 60). Twice: without the live page, then with it on and 500 phones
+// then the CPU a really running clock takes, against a bare 10 ms timer as the floor and against a bare
+// program painting one digit per frame as the floor of Qt's painting (--seconds N runs each CPU
+// measurement for N s instead of 60). Twice: without the live page, then with it on and 500 phones
 // on its event stream (--live-clients N), the race changing every 100 ms in both (--change-ms N), and the
 // ratio of the two.
 //
@@ -27,12 +28,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QTextStream>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <sys/resource.h>
 #include <vector>
 
@@ -175,7 +178,8 @@ void reportFrames(QTextStream& out, const std::vector<qint64>& paintTimes, doubl
 
 // The process's CPU while its event loop runs for the given seconds, in % of one core; less the
 // phones' reading thread, which real phones would not cost.
-double eventLoopCpuPercent(double seconds, const std::function<double()>& notCounted = [] { return 0.0; })
+double eventLoopCpuPercent(
+    double seconds, const std::function<double()>& notCounted = [] { return 0.0; })
 {
     QElapsedTimer wall;
     wall.start();
@@ -202,9 +206,93 @@ double measureTimerFloor(QTextStream& out, double seconds)
     return percent;
 }
 
+// A digit of the floor program: it fills itself black or white, changing on every frame.
+class FloorDigit : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    bool lit = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), lit ? Qt::white : Qt::black); }
+};
+
+// Where a window shows its hundredths digit.
+struct FramedDigit
+{
+    QSize window;
+    QRect digit;
+};
+
+FramedDigit framedDigit(const QWidget& window)
+{
+    const auto* digit = window.findChild<SevenSegmentDigit*>(QStringLiteral("Digit8"));
+    return {window.size(), QRect(digit->mapTo(&window, QPoint()), digit->size())};
+}
+
+// The main window's hundredths digit, and window 2's when shown, as the clock benchmark has them.
+QList<FramedDigit> framedDigits(bool withWindowTwo)
+{
+    const SteadyTickSource ticks;
+    BenchWindow window(ticks, LiveLoad{}.withoutPage());
+    QList<FramedDigit> digits{framedDigit(window.form)};
+    if (withWindowTwo) {
+        window.form.displays().mModus1Click(2);
+        QCoreApplication::processEvents();
+        digits.append(framedDigit(*window.form.displays().window2()));
+    }
+    return digits;
+}
+
+// The floor of Qt's painting: a program that runs the 10 ms timer and on every second tick, as the
+// clock's frames fall on a 60 Hz monitor, repaints one widget of the hundredths digit's size and place
+// in a window of the main window's size, and with window 2 one in a window of its size too.
+double measurePaintFloor(QTextStream& out, double seconds, bool withWindowTwo)
+{
+    std::vector<std::unique_ptr<QWidget>> windows;
+    QList<FloorDigit*> digits;
+    for (const FramedDigit& framed : framedDigits(withWindowTwo)) {
+        windows.push_back(std::make_unique<QWidget>());
+        windows.back()->resize(framed.window);
+        digits.append(new FloorDigit(windows.back().get()));
+        digits.back()->setAttribute(Qt::WA_OpaquePaintEvent);
+        digits.back()->setGeometry(framed.digit);
+        windows.back()->show();
+    }
+    QCoreApplication::processEvents();
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(10);
+    int tick = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++tick % 2 != 0)
+            return;
+        for (FloorDigit* digit : digits) {
+            digit->lit = !digit->lit;
+            digit->update();
+        }
+    });
+    timer.start();
+    const double percent = eventLoopCpuPercent(seconds);
+    out << QStringLiteral("bare 10 ms timer painting one digit every second tick for %1 s, %2: %3 % of one "
+                          "core (the floor of painting)\n")
+               .arg(seconds, 0, 'f', 0)
+               .arg(withWindowTwo ? QStringLiteral("in two windows") : QStringLiteral("in one window"))
+               .arg(percent, 0, 'f', 2);
+    return percent;
+}
+
+// The floors a running clock is measured against.
+struct Floors
+{
+    double timer = 0;        // a bare 10 ms timer
+    double paintMain = 0;    // and a digit painted per frame in one window
+    double paintWithTwo = 0; // in two windows
+};
+
 // The real clock on the real tick source, with or without audience window 2 on view.
 void measureRunningClock(QTextStream& out, bool withWindowTwo, const LiveLoad& load, double seconds,
-                         double floor, TickFigures& figures)
+                         const Floors& floors, TickFigures& figures)
 {
     const SteadyTickSource ticks;
     BenchWindow window(ticks, load);
@@ -222,27 +310,30 @@ void measureRunningClock(QTextStream& out, bool withWindowTwo, const LiveLoad& l
     window.changes.every(load.changeEvery);
     paints.at.clear();
     figures.clockCpu = eventLoopCpuPercent(seconds, [&window] { return window.phonesCpuMs(); });
-    out << QStringLiteral("running clock for %1 s, %2: %3 % of one core, %4 x the floor\n")
+    const double paintFloor = withWindowTwo ? floors.paintWithTwo : floors.paintMain;
+    out << QStringLiteral("running clock for %1 s, %2: %3 % of one core, %4 x the floor, %5 x the floor of "
+                          "painting\n")
                .arg(seconds, 0, 'f', 0)
                .arg(withWindowTwo ? QStringLiteral("main window and window 2 (%1 x %2) shown")
                                         .arg(form.displays().window2()->width())
                                         .arg(form.displays().window2()->height())
                                   : QStringLiteral("main window only"))
                .arg(figures.clockCpu, 0, 'f', 2)
-               .arg(figures.clockCpu / floor, 0, 'f', 1);
+               .arg(figures.clockCpu / floors.timer, 0, 'f', 1)
+               .arg(figures.clockCpu / paintFloor, 0, 'f', 2);
     if (withWindowTwo && paints.at.size() >= 3)
         reportFrames(out, paints.at, seconds, figures);
     window.report(out);
 }
 
 // The three measurements of one phase; the running clock's CPU is the one with window 2.
-TickFigures measurePhase(QTextStream& out, const LiveLoad& load, double seconds, double floor)
+TickFigures measurePhase(QTextStream& out, const LiveLoad& load, double seconds, const Floors& floors)
 {
     out << load.describe() << ":\n";
     TickFigures figures;
     measureTicks(out, load, figures);
-    measureRunningClock(out, false, load, seconds, floor, figures);
-    measureRunningClock(out, true, load, seconds, floor, figures);
+    measureRunningClock(out, false, load, seconds, floors, figures);
+    measureRunningClock(out, true, load, seconds, floors, figures);
     return figures;
 }
 
@@ -269,11 +360,14 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     out << "platform: " << QGuiApplication::platformName() << "\n";
     const double seconds = cpuSeconds(QCoreApplication::arguments());
-    const double floor = measureTimerFloor(out, seconds);
-    const TickFigures without = measurePhase(out, load.withoutPage(), seconds, floor);
+    Floors floors;
+    floors.timer = measureTimerFloor(out, seconds);
+    floors.paintMain = measurePaintFloor(out, seconds, false);
+    floors.paintWithTwo = measurePaintFloor(out, seconds, true);
+    const TickFigures without = measurePhase(out, load.withoutPage(), seconds, floors);
     if (load.phones == 0)
         return 0;
-    const TickFigures with = measurePhase(out, load, seconds, floor);
+    const TickFigures with = measurePhase(out, load, seconds, floors);
     out << "with / without the phones (goal: at most 1.10): CPU per simulated tick "
         << ratio(with.cpuPerTick, without.cpuPerTick) << ", tick wall time p50 "
         << ratio(with.tickTime.p50, without.tickTime.p50) << " p99 "
