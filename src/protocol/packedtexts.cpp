@@ -7,10 +7,12 @@ void PackTexts(std::span<const QStringView> texts, std::span<QString> out)
     qsizetype length = 0;
     for (std::size_t i = 0; i < out.size(); ++i)
         length += texts[i].size() + 1;
-    QString block;
-    block.reserve(length);
-    for (std::size_t i = 0; i < out.size(); ++i)
-        block.append(texts[i]).append(QChar(u'\0'));
+    QString block(length, Qt::Uninitialized);
+    QChar* at = block.data();
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        at = std::copy(texts[i].begin(), texts[i].end(), at);
+        *at++ = u'\0';
+    }
     qsizetype offset = 0;
     for (std::size_t i = 0; i < out.size(); ++i) {
         // A share of the block that sees only this text.

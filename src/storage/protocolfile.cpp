@@ -83,8 +83,18 @@ void splitFields(QStringView line, QList<QStringView>& fields)
     const QChar separator = line.contains(u'\t') ? u'\t' : u';';
     if (line.startsWith(separator))
         fields.append(QStringView());
-    for (const QStringView field : line.tokenize(separator, Qt::SkipEmptyParts))
-        fields.append(field);
+    qsizetype start = -1; // of the field being read; -1 between fields
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] != separator) {
+            if (start < 0)
+                start = i;
+        } else if (start >= 0) {
+            fields.append(line.sliced(start, i - start));
+            start = -1;
+        }
+    }
+    if (start >= 0)
+        fields.append(line.sliced(start));
 }
 
 // The file's header line holds one of the protocol's headings as a field of its own, whatever a start

@@ -7,6 +7,8 @@
 #include <QStringEncoder>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <charconv>
+#include <limits>
 
 namespace {
 
@@ -101,44 +103,68 @@ bool needsEscape(QChar character)
     return character == u'\\' || character == u'\t' || character == u'\n' || character == u'\r';
 }
 
-// Text appended in UTF-8 straight into the line: a start may put a whole protocol on the tape.
-void appendUtf8(QByteArray& bytes, QStringView text)
+// Texts go into the line in UTF-8 straight from the strings: a start may put a whole protocol on the
+// tape.
+class LineWriter
 {
-    QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    const qsizetype used = bytes.size();
-    bytes.resize(used + toUtf8.requiredSpace(text.size()));
-    const char* end = toUtf8.appendToBuffer(bytes.data() + used, text);
-    bytes.resize(end - bytes.constData());
-}
-
-void appendField(QByteArray& bytes, QStringView field)
-{
-    if (std::any_of(field.begin(), field.end(), needsEscape))
-        appendUtf8(bytes, escaped(field.toString()));
-    else
-        appendUtf8(bytes, field);
-}
-
-void appendLine(QByteArray& bytes, const QString& writtenText, const TapeLine& line)
-{
-    appendUtf8(bytes, writtenText);
-    bytes += '\t';
-    bytes += QByteArray::number(line.tick);
-    for (const QString* field : {&line.event, &line.source}) {
-        bytes += '\t';
-        appendField(bytes, *field);
+public:
+    explicit LineWriter(QByteArray& bytes)
+        : m_bytes(bytes)
+    {
     }
-    for (const QString& field : line.data) {
-        bytes += '\t';
-        appendField(bytes, field);
+
+    void append(const QString& writtenText, const TapeLine& line)
+    {
+        qsizetype length = 2 * line.data.size() + 16 + TickDigits;
+        for (const QString* text : {&writtenText, &line.event, &line.source})
+            length += m_toUtf8.requiredSpace(text->size());
+        for (const QString& field : line.data)
+            length += m_toUtf8.requiredSpace(field.size());
+        const qsizetype used = m_bytes.size();
+        m_bytes.resize(used + length);
+        m_out = m_bytes.data() + used;
+        appendText(writtenText);
+        *m_out++ = '\t';
+        m_out = std::to_chars(m_out, m_out + TickDigits, line.tick).ptr;
+        for (const QString* field : {&line.event, &line.source})
+            appendField(*field);
+        for (const QString& field : line.data)
+            appendField(field);
+        *m_out++ = '\n';
+        m_bytes.truncate(m_out - m_bytes.constData());
     }
-    bytes += '\n';
-}
+
+private:
+    static constexpr qsizetype TickDigits = std::numeric_limits<decltype(TapeLine::tick)>::digits10 + 1;
+
+    void appendText(QStringView text) { m_out = m_toUtf8.appendToBuffer(m_out, text); }
+
+    // ASCII that needs no escape, as nearly every field is, is copied as it stands; any other field goes
+    // through the encoder, escaped where it must be. Escaping never makes a field more than twice as
+    // long, within the space asked for.
+    void appendField(const QString& field)
+    {
+        *m_out++ = '\t';
+        char* const start = m_out;
+        for (const QChar c : field) {
+            if (c.unicode() >= 0x80 || needsEscape(c)) {
+                m_out = start;
+                appendText(std::any_of(field.begin(), field.end(), needsEscape) ? escaped(field) : field);
+                return;
+            }
+            *m_out++ = static_cast<char>(c.unicode());
+        }
+    }
+
+    QByteArray& m_bytes;
+    QStringEncoder m_toUtf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    char* m_out = nullptr;
+};
 
 QByteArray formatLine(const QString& writtenText, const TapeLine& line)
 {
     QByteArray bytes;
-    appendLine(bytes, writtenText, line);
+    LineWriter(bytes).append(writtenText, line);
     return bytes;
 }
 
@@ -201,8 +227,10 @@ bool TimingTape::write(qsizetype count, const LineAt& lineAt)
     const QDateTime written = m_now();
     const QString writtenText = written.toString(WrittenFormat);
     QByteArray bytes;
+    bytes.reserve(count * 96);
+    LineWriter writer(bytes);
     for (qsizetype at = 0; at < count; ++at)
-        appendLine(bytes, writtenText, lineAt(at));
+        writer.append(writtenText, lineAt(at));
     if (append(folder(), written.date(), bytes))
         return true;
     if (m_inFallback || m_fallbackFolder.isEmpty() || !QDir().mkpath(m_fallbackFolder) ||
@@ -242,7 +270,8 @@ QList<TapeRecord> TimingTape::read(const QString& path, int* unreadable)
         const QByteArray bytes = file.readAll();
         records.reserve(bytes.count('\n'));
         qsizetype start = 0;
-        for (qsizetype end = bytes.indexOf('\n'); end >= 0; start = end + 1, end = bytes.indexOf('\n', start)) {
+        for (qsizetype end = bytes.indexOf('\n'); end >= 0;
+             start = end + 1, end = bytes.indexOf('\n', start)) {
             const QByteArrayView line = QByteArrayView(bytes).sliced(start, end - start);
             if (auto record = parseLine(line, times))
                 records += std::move(*record);

@@ -65,6 +65,8 @@ private Q_SLOTS:
                                  << QByteArray("J\xc3\xb6rg M\xc3\xbc\xc3\x9fig");
         QTest::newRow("pasted TAB and line ends")
             << QStringList{u"a\tb\r\nc"_s} << QByteArray("a\\tb\\r\\nc");
+        QTest::newRow("umlaut, TAB and a character beyond the basic plane")
+            << QStringList{u"\u00e4\t\U0001D11E"_s} << QByteArray("\xc3\xa4\\t\xf0\x9d\x84\x9e");
         QTest::newRow("backslashes") << QStringList{u"C:\\tmp\\n"_s, u"\\"_s}
                                      << QByteArray("C:\\\\tmp\\\\n\t\\\\");
     }
