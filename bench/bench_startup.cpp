@@ -1,7 +1,8 @@
 // The whole start of the program to its shown main window with a backup of 0, 10,000 and 100,000 rows,
 // and after a crash with the last program run's changes to replay from the tape: each start is a fresh
 // process (this program again, as a child), timed from its spawn to its exit once the window is shown;
-// the median of a few starts each, the ratio to the empty start, and the child's resident memory.
+// the median of a few starts each, the median ratio to an empty start run just before each, and the
+// child's resident memory.
 #include "app/qttranslations.h"
 #include "app/tformmain.h"
 #include "percentiles.h"
@@ -19,8 +20,8 @@
 #include <QTest>
 #include <QTextStream>
 #include <cstdio>
-#include <sys/resource.h>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -47,8 +48,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
 // The folders of a TemporaryProgram, rebuilt in the child from its root.
 ProgramFiles filesIn(const QDir& root)
 {
-    return {root.filePath(QStringLiteral("program")),     QStringLiteral("quendrel"),
-            root.filePath(QStringLiteral("data")),        root.filePath(QStringLiteral("config/quendrel.ini")),
+    return {root.filePath(QStringLiteral("program")),   QStringLiteral("quendrel"),
+            root.filePath(QStringLiteral("data")),      root.filePath(QStringLiteral("config/quendrel.ini")),
             root.filePath(QStringLiteral("documents")), root.filePath(QStringLiteral("tmp"))};
 }
 
@@ -86,8 +87,8 @@ int runChild(int argc, char* argv[])
     getrusage(RUSAGE_SELF, &usage);
     const long cpuMilliseconds = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
                                  (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-    std::printf("%s %s %ld\n", statusField(status, "VmRSS").constData(), statusField(status, "VmHWM").constData(),
-                cpuMilliseconds);
+    std::printf("%s %s %ld\n", statusField(status, "VmRSS").constData(),
+                statusField(status, "VmHWM").constData(), cpuMilliseconds);
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -127,20 +128,35 @@ struct Medians
 {
     double milliseconds = 0;
     double cpuMilliseconds = 0;
+    // Each start against an empty one just before it, so that a machine that speeds up or slows
+    // down during the run changes both alike.
+    double ratio = 0;
+    double cpuRatio = 0;
     QList<QByteArray> memory; // of the last start
 };
+
+double cpuOf(const Start& start)
+{
+    return start.memory.value(2).toDouble();
+}
 
 Medians median(int rows, bool afterCrash)
 {
     std::vector<double> times;
     std::vector<double> cpuTimes;
+    std::vector<double> ratios;
+    std::vector<double> cpuRatios;
     Start last;
     for (int start = 0; start < Starts; ++start) {
+        const Start empty = startOnce(0, false);
         last = startOnce(rows, afterCrash);
         times.push_back(last.milliseconds);
-        cpuTimes.push_back(last.memory.value(2).toDouble());
+        cpuTimes.push_back(cpuOf(last));
+        ratios.push_back(last.milliseconds / empty.milliseconds);
+        cpuRatios.push_back(cpuOf(empty) > 0 ? cpuOf(last) / cpuOf(empty) : 0);
     }
-    return {Percentiles::of(times).p50, Percentiles::of(cpuTimes).p50, last.memory};
+    return {Percentiles::of(times).p50, Percentiles::of(cpuTimes).p50, Percentiles::of(ratios).p50,
+            Percentiles::of(cpuRatios).p50, last.memory};
 }
 
 } // namespace
@@ -153,8 +169,8 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     // The first start pays for loading the program and Qt from the disk; it is not counted.
     startOnce(0, false);
-    const Medians empty = median(0, false);
-    out << "start of a fresh process to the shown window, median of " << Starts << " starts\n";
+    out << "start of a fresh process to the shown window, median of " << Starts
+        << " starts, each against an empty start just before it\n";
     for (const bool afterCrash : {false, true}) {
         for (const int rows : {0, 10000, 100000}) {
             const Medians start = median(rows, afterCrash);
@@ -163,9 +179,9 @@ int main(int argc, char* argv[])
                        .arg(rows, 6)
                        .arg(afterCrash ? QStringLiteral(", last run broken off") : QString())
                        .arg(start.milliseconds, 0, 'f', 1)
-                       .arg(start.milliseconds / empty.milliseconds, 0, 'f', 2)
+                       .arg(start.ratio, 0, 'f', 2)
                        .arg(start.cpuMilliseconds, 0, 'f', 0)
-                       .arg(start.cpuMilliseconds / empty.cpuMilliseconds, 0, 'f', 2)
+                       .arg(start.cpuRatio, 0, 'f', 2)
                        .arg(start.memory.value(0).toDouble() / 1024, 0, 'f', 1)
                        .arg(start.memory.value(1).toDouble() / 1024, 0, 'f', 1);
             out.flush();

@@ -3,6 +3,7 @@
 #include "placerule.h"
 
 #include <cstdlib>
+#include <utility>
 
 using namespace ProtocolColumn;
 
@@ -88,10 +89,15 @@ void RaceProtocol::givePlaces()
     if (!PlaceRule::applies(m_table.cell(0, Differenz)))
         return;
     PlaceRule places;
+    int sharedPlace = -1; // tied rows share one text
+    QString sharedText;
     for (int row = 0; row < m_table.rowCount(); ++row) {
         const int place = places.nextPlace(m_table.cell(row, Differenz));
-        if (!PlaceRule::isTextOf(m_table.cell(row, Platz), place))
-            m_table.setCell(row, Platz, PlaceRule::textOf(place));
+        if (PlaceRule::isTextOf(m_table.cell(row, Platz), place))
+            continue;
+        if (place != std::exchange(sharedPlace, place))
+            sharedText = PlaceRule::textOf(place);
+        m_table.setCell(row, Platz, sharedText);
     }
 }
 

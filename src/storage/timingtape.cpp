@@ -65,6 +65,17 @@ class WrittenTimes
 public:
     QDateTime read(QStringView text)
     {
+        // The lines of one command share their time: a start's tape holds a line per row.
+        if (text == m_lastText)
+            return m_last;
+        m_lastText = text.toString();
+        m_last = parse(text);
+        return m_last;
+    }
+
+private:
+    QDateTime parse(QStringView text)
+    {
         if (text.size() != 23 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' || text[13] != u':' ||
             text[16] != u':' || text[19] != u'.')
             return {};
@@ -80,7 +91,6 @@ public:
         return QDateTime(day, time, Qt::OffsetFromUTC, m_offset);
     }
 
-private:
     // A field of digits; -1 when it holds anything else.
     static int number(QStringView text, qsizetype from, qsizetype length)
     {
@@ -92,6 +102,9 @@ private:
         }
         return value;
     }
+
+    QString m_lastText;
+    QDateTime m_last;
 
     QDate m_day;
     int m_hour = -1;
@@ -172,8 +185,13 @@ std::optional<TapeRecord> parseLine(QByteArrayView line, WrittenTimes& times)
 {
     const QString text = QString::fromUtf8(line);
     QVarLengthArray<QStringView, 16> fields;
-    for (const QStringView field : QStringView(text).tokenize(u'\t'))
-        fields.append(field);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == u'\t') {
+            fields.append(QStringView(text).sliced(start, i - start));
+            start = i + 1;
+        }
+    }
     if (fields.size() < FixedFields)
         return std::nullopt;
     TapeRecord record;
@@ -186,7 +204,7 @@ std::optional<TapeRecord> parseLine(QByteArrayView line, WrittenTimes& times)
     QList<QString> unescapedFields;
     QVarLengthArray<QStringView, 16> texts;
     for (qsizetype i = 2; i < fields.size(); ++i) {
-        if (fields[i].contains(u'\\'))
+        if (std::find(fields[i].begin(), fields[i].end(), u'\\') != fields[i].end())
             texts.append(unescapedFields.emplaceBack(unescaped(fields[i])));
         else
             texts.append(fields[i]);
