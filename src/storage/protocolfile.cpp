@@ -26,12 +26,7 @@ void appendCell(QByteArray& line, const QString& cell)
 {
     if (cell.isEmpty())
         line += ' ';
-    else if (std::all_of(cell.begin(), cell.end(), isPlainByte)) {
-        const qsizetype used = line.size();
-        line.resize(used + cell.size());
-        std::transform(cell.begin(), cell.end(), line.begin() + used,
-                       [](QChar c) { return static_cast<char>(c.unicode()); });
-    } else
+    else
         line += EncodeWindows1252(BlankControlCharacters(cell));
 }
 

@@ -128,7 +128,8 @@ public:
 
     void append(const QString& writtenText, const TapeLine& line)
     {
-        qsizetype length = 2 * line.data.size() + 16 + TickDigits;
+        // A TAB after the time and before every field, and the line's end.
+        qsizetype length = TickDigits + 3 + line.data.size() + 1;
         for (const QString* text : {&writtenText, &line.event, &line.source})
             length += m_toUtf8.requiredSpace(text->size());
         for (const QString& field : line.data)
