@@ -48,6 +48,8 @@ TFormMain::TFormMain(const ProgramEnvironment& environment, QWidget* parent)
     , m_dialogs(environment.dialogs ? environment.dialogs : m_ownDialogs.get())
     , m_session({environment.ticks, environment.ports, m_files, environment.bootIdFile})
 {
+    // The backup is read while the window is built.
+    m_session.readBackupAhead();
     setObjectName(QStringLiteral("FormMain"));
     setMinimumSize(RaceSettings::MinimumWidth, RaceSettings::MinimumHeight);
     resize(RaceSettings::MinimumWidth, RaceSettings::MinimumHeight);

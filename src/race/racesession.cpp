@@ -10,8 +10,6 @@
 #include "storage/timingtape.h"
 #include "tapereplay.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -113,15 +111,12 @@ void RaceSession::begin(const RaceSettings& settings)
     const QString path = m_backup->takeNewest();
     QByteArray backupRows;
     if (!path.isEmpty()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            QBuffer bytes;
-            bytes.setData(file.readAll());
-            bytes.open(QIODevice::ReadOnly);
-            takeRows(ReadProtocolText(bytes), line(QStringLiteral("SICHERUNG-GELESEN"), {path}, ByProgram));
+        BackupRead backup = readBackup(path);
+        if (backup.readable) {
+            takeRows(std::move(backup.rows), line(QStringLiteral("SICHERUNG-GELESEN"), {path}, ByProgram));
             // The rows as the file holds them: read back and ranked they may differ (another run count,
             // rows without a place left out).
-            backupRows = bytes.data().mid(bytes.data().indexOf('\n') + 1);
+            backupRows = std::move(backup.rowLines);
         } else
             tell(QStringLiteral("Die Sicherungsdatei kann nicht gelesen werden: ") + path, true);
     }
@@ -131,6 +126,24 @@ void RaceSession::begin(const RaceSettings& settings)
     // Reading the backup restores the protocol; it is no change of the operator's, and undo goes back to it.
     m_protocol.table().markUnchanged();
     m_history->clear();
+}
+
+void RaceSession::readBackupAhead()
+{
+    if (!m_backup || m_backupAhead.valid())
+        return;
+    if (const QString path = m_backup->newest(); !path.isEmpty())
+        m_backupAhead = std::async(std::launch::async, &BackupRead::of, path);
+}
+
+BackupRead RaceSession::readBackup(const QString& path)
+{
+    if (m_backupAhead.valid()) {
+        BackupRead ahead = m_backupAhead.get();
+        if (ahead.path == path)
+            return ahead;
+    }
+    return BackupRead::of(path);
 }
 
 void RaceSession::recoverFromTape(const QList<TapeRecord>& today, const QByteArray& backupRows)

@@ -4,6 +4,7 @@
 #include "protocol/runnerentry.h"
 #include "settings/programfiles.h"
 #include "startlist/startlist.h"
+#include "storage/backupread.h"
 #include "timing/barrierports.h"
 #include "timing/lightbarriers.h"
 #include "timing/raceclock.h"
@@ -11,6 +12,7 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -67,6 +69,9 @@ public:
     // Start-up: the settings in force, the ports opened, the backup read (and its rows put on the tape),
     // changes the tape holds and the backup lacks put back.
     void begin(const RaceSettings& settings);
+    // Starts reading the newest backup on another thread, for begin() to take: the window can be built
+    // meanwhile.
+    void readBackupAhead();
     // The settings of the race as they are now, over the window's own.
     RaceSettings settingsNow(RaceSettings windowSettings) const;
     // A run the last program left running (a crash), on the same boot: the question to ask; on another
@@ -165,6 +170,8 @@ private:
     // is matched as its file holds the rows: read back and ranked, they may differ (another run
     // count, rows without a place left out).
     void recoverFromTape(const QList<TapeRecord>& today, const QByteArray& backupRows);
+    // The backup at path, as read ahead or read now.
+    BackupRead readBackup(const QString& path);
 
     void tape(const QList<TapeLine>& lines);
     void tape(qsizetype count, const std::function<TapeLine(qsizetype)>& lineAt);
@@ -185,6 +192,7 @@ private:
     std::unique_ptr<ProtocolHistory> m_history;
     std::unique_ptr<TimingTape> m_tape;
     std::unique_ptr<BackupFile> m_backup;
+    std::future<BackupRead> m_backupAhead;
     RunnerEntry m_runner;
     std::function<RunnerEntry()> m_runnerSource;
     StartList m_startList;

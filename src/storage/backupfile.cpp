@@ -37,7 +37,7 @@ BackupFile::BackupFile(QString besideProgram, QString inUserData)
 {
 }
 
-QString BackupFile::takeNewest()
+QString BackupFile::newest() const
 {
     const QFileInfo beside(m_besideProgram);
     const QFileInfo inUserData(m_inUserData);
@@ -45,8 +45,15 @@ QString BackupFile::takeNewest()
         return {};
     const bool userDataIsNewer =
         inUserData.exists() && (!beside.exists() || inUserData.lastModified() > beside.lastModified());
-    m_path = userDataIsNewer ? m_inUserData : m_besideProgram;
-    return m_path;
+    return userDataIsNewer ? m_inUserData : m_besideProgram;
+}
+
+QString BackupFile::takeNewest()
+{
+    const QString path = newest();
+    if (!path.isEmpty())
+        m_path = path;
+    return path;
 }
 
 void BackupFile::removeLeftovers() const

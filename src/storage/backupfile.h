@@ -22,8 +22,10 @@ public:
     // Where the next write goes.
     const QString& path() const { return m_path; }
 
-    // At start-up: the newer (by modification time) of the two backups becomes the one read and
-    // rewritten. Returns its path; empty when neither exists.
+    // The newer (by modification time) of the two backups; empty when neither exists.
+    QString newest() const;
+    // At start-up: the newest backup becomes the one read and rewritten. Returns its path; empty when
+    // neither exists.
     QString takeNewest();
     // Removes what a write that was killed left behind: the temporary copies beside both backups.
     void removeLeftovers() const;

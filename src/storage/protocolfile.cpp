@@ -278,7 +278,7 @@ std::optional<QList<ProtocolTable::Row>> ReadProtocolText(QIODevice& device, qsi
         const auto bytes = readBytes(device, maxLines);
         if (!bytes)
             return std::nullopt;
-        rows.reserve(bytes->count('\n') + 1);
+        rows.reserve(std::count(bytes->cbegin(), bytes->cend(), '\n') + 1);
         forEachLine(decodeBytes(*bytes), take);
     }
     if (maxRows != NoRowLimit && rows.size() > maxRows)

@@ -116,6 +116,13 @@ bool needsEscape(QChar character)
     return character == u'\\' || character == u'\t' || character == u'\n' || character == u'\r';
 }
 
+// Printable ASCII but the backslash: the byte it is, with no escape.
+bool isPlainAscii(QChar character)
+{
+    const char16_t code = character.unicode();
+    return code - 0x20u < 0x60u && code != u'\\';
+}
+
 // Texts go into the line in UTF-8 straight from the strings: a start may put a whole protocol on the
 // tape.
 class LineWriter
@@ -126,18 +133,17 @@ public:
     {
     }
 
-    void append(const QString& writtenText, const TapeLine& line)
+    // writtenText: the time the line was written, in UTF-8, as all lines of one write share it.
+    void append(QByteArrayView writtenText, const TapeLine& line)
     {
         // A TAB after the time and before every field, and the line's end.
-        qsizetype length = TickDigits + 3 + line.data.size() + 1;
-        for (const QString* text : {&writtenText, &line.event, &line.source})
-            length += m_toUtf8.requiredSpace(text->size());
+        qsizetype length = writtenText.size() + TickDigits + 3 + line.data.size() + 1;
+        length += spaceFor(line.event) + spaceFor(line.source);
         for (const QString& field : line.data)
-            length += m_toUtf8.requiredSpace(field.size());
+            length += spaceFor(field);
         const qsizetype used = m_bytes.size();
         m_bytes.resize(used + length);
-        m_out = m_bytes.data() + used;
-        appendText(writtenText);
+        m_out = std::copy(writtenText.begin(), writtenText.end(), m_bytes.data() + used);
         *m_out++ = '\t';
         m_out = std::to_chars(m_out, m_out + TickDigits, line.tick).ptr;
         for (const QString* field : {&line.event, &line.source})
@@ -151,19 +157,21 @@ public:
 private:
     static constexpr qsizetype TickDigits = std::numeric_limits<decltype(TapeLine::tick)>::digits10 + 1;
 
-    void appendText(QStringView text) { m_out = m_toUtf8.appendToBuffer(m_out, text); }
+    // UTF-8 takes at most three bytes for one UTF-16 unit; an escape takes two for one.
+    static qsizetype spaceFor(const QString& text) { return 3 * text.size(); }
 
-    // ASCII that needs no escape, as nearly every field is, is copied as it stands; any other field goes
-    // through the encoder, escaped where it must be. Escaping never makes a field more than twice as
-    // long, within the space asked for.
+    // Printable ASCII, as nearly every field is, is copied as it stands; any other field goes through
+    // the encoder, escaped where it must be.
     void appendField(const QString& field)
     {
         *m_out++ = '\t';
         char* const start = m_out;
         for (const QChar c : field) {
-            if (c.unicode() >= 0x80 || needsEscape(c)) {
+            if (!isPlainAscii(c)) {
                 m_out = start;
-                appendText(std::any_of(field.begin(), field.end(), needsEscape) ? escaped(field) : field);
+                const QString& text =
+                    std::any_of(field.begin(), field.end(), needsEscape) ? escaped(field) : field;
+                m_out = m_toUtf8.appendToBuffer(m_out, text);
                 return;
             }
             *m_out++ = static_cast<char>(c.unicode());
@@ -178,7 +186,7 @@ private:
 QByteArray formatLine(const QString& writtenText, const TapeLine& line)
 {
     QByteArray bytes;
-    LineWriter(bytes).append(writtenText, line);
+    LineWriter(bytes).append(writtenText.toUtf8(), line);
     return bytes;
 }
 
@@ -244,7 +252,7 @@ bool TimingTape::write(const QList<TapeLine>& lines)
 bool TimingTape::write(qsizetype count, const LineAt& lineAt)
 {
     const QDateTime written = m_now();
-    const QString writtenText = written.toString(WrittenFormat);
+    const QByteArray writtenText = written.toString(WrittenFormat).toUtf8();
     QByteArray bytes;
     bytes.reserve(count * 96);
     LineWriter writer(bytes);
@@ -287,7 +295,7 @@ QList<TapeRecord> TimingTape::read(const QString& path, int* unreadable)
     if (file.open(QIODevice::ReadOnly)) {
         WrittenTimes times;
         const QByteArray bytes = file.readAll();
-        records.reserve(bytes.count('\n'));
+        records.reserve(std::count(bytes.cbegin(), bytes.cend(), '\n'));
         qsizetype start = 0;
         for (qsizetype end = bytes.indexOf('\n'); end >= 0;
              start = end + 1, end = bytes.indexOf('\n', start)) {

@@ -80,6 +80,9 @@ void HeadlessRace::startSession()
     settings.lauf = m_model.runCount();
     settings.port1 = m_barriers == Barriers::None ? 0 : StartPort;
     settings.port2 = m_barriers == Barriers::Two ? StopPort : 0;
+    // Every second start reads its backup ahead, as the window does.
+    if (++m_starts % 2 == 0)
+        m_session->readBackupAhead();
     m_session->begin(settings);
 }
 

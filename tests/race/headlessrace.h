@@ -98,6 +98,7 @@ private:
     ClockState m_state = ClockState::Ready;
     Barriers m_barriers = Barriers::One;
     int m_countdown = 0;
+    int m_starts = 0;
     std::uint32_t m_timerTick = 0;
     std::uint32_t m_startTick = 0;
     std::uint32_t m_lastPulse[2] = {0, 0};

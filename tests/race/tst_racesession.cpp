@@ -1,6 +1,9 @@
 #include "headlessrace.h"
 #include "race/tapereplay.h"
+#include "settings/racesettings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTest>
@@ -141,6 +144,32 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         verifyDayEnd(race, 2);
+    }
+
+    // A backup read ahead gives way to a newer one that turned up before the start took it: the start
+    // reads the newest, and the next change writes over that one.
+    void backupReadAheadGivesWayToANewerOne()
+    {
+        const TemporaryProgram program;
+        const ManualTickSource ticks(0);
+        FakeLinePorts ports;
+        const auto write = [](const QString& path, const QByteArray& bytes) {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        };
+        write(program.files().BackupFilePath(), "1.\t7\tToni\r\n");
+        RaceSession session({ticks, ports, program.files(), program.path(u"boot_id"_s)});
+        session.readBackupAhead();
+        write(program.files().backupInUserData(), "1.\t8\tSepp\r\n");
+        QFile newer(program.files().backupInUserData());
+        QVERIFY(
+            newer.open(QIODevice::ReadWrite) &&
+            newer.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        session.begin(RaceSettings{});
+        QCOMPARE(session.protocol().table().rowCount(), 1);
+        QCOMPARE(session.protocol().table().row(0)[ProtocolColumn::Nr], u"8"_s);
+        QCOMPARE(session.backupPath(), program.files().backupInUserData());
     }
 };
 

@@ -121,6 +121,9 @@ private Q_SLOTS:
         QTest::newRow("CR alone ends a line")
             << QByteArray("1.\t7\r2.\t8\r\r\n3.\t9\r")
             << QList<QStringList>{{u"1."_s, u"7"_s}, {u"2."_s, u"8"_s}, {}, {u"3."_s, u"9"_s}};
+        QTest::newRow("CR alone, LF alone and CR LF in one text")
+            << QByteArray("1.\r2.\n3.\r\n\r4.")
+            << QList<QStringList>{{u"1."_s}, {u"2."_s}, {u"3."_s}, {}, {u"4."_s}};
         QTest::newRow("only the first line can be the header")
             << QByteArray("1.\t3\r\nPlatz\tNr.\r\n")
             << QList<QStringList>{{u"1."_s, u"3"_s}, {u"Platz"_s, u"Nr."_s}};

@@ -1,0 +1,19 @@
+#include "backupread.h"
+
+#include "protocolfile.h"
+
+#include <QBuffer>
+#include <QFile>
+
+BackupRead BackupRead::of(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {path, false, {}, {}};
+    QBuffer bytes;
+    bytes.setData(file.readAll());
+    bytes.open(QIODevice::ReadOnly);
+    BackupRead read{path, true, ReadProtocolText(bytes), {}};
+    read.rowLines = bytes.data().mid(bytes.data().indexOf('\n') + 1);
+    return read;
+}
