@@ -1,5 +1,6 @@
 #include "protocolfile.h"
 
+#include "charmask.h"
 #include "protocol/celltext.h"
 #include "protocol/packedtexts.h"
 #include "wholefile.h"
@@ -68,6 +69,15 @@ template <typename Cells> void appendLine(QByteArray& bytes, const Cells& cells)
     bytes += "\r\n";
 }
 
+bool containsChar(QStringView text, char16_t wanted)
+{
+    for (qsizetype block = 0; block < text.size(); block += 8) {
+        if (CharMask8(text, block, wanted) != 0)
+            return true;
+    }
+    return false;
+}
+
 // Fields of a line: a run of separators counts as one; only a separator at the very start
 // gives an (empty) field of its own. Views into the line, into a list kept from line to line.
 void splitFields(QStringView line, QList<QStringView>& fields)
@@ -75,21 +85,21 @@ void splitFields(QStringView line, QList<QStringView>& fields)
     fields.clear();
     if (line.isEmpty())
         return;
-    const QChar separator = line.contains(u'\t') ? u'\t' : u';';
-    if (line.startsWith(separator))
+    const char16_t separator = containsChar(line, u'\t') ? u'\t' : u';';
+    if (line.front() == separator)
         fields.append(QStringView());
-    qsizetype start = -1; // of the field being read; -1 between fields
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] != separator) {
-            if (start < 0)
-                start = i;
-        } else if (start >= 0) {
-            fields.append(line.sliced(start, i - start));
-            start = -1;
+    qsizetype fieldStart = 0; // after the last separator
+    for (qsizetype block = 0; block < line.size(); block += 8) {
+        for (std::uint32_t separators = CharMask8(line, block, separator); separators != 0;
+             separators = WithoutFirstMarked(separators)) {
+            const qsizetype at = block + FirstMarked(separators);
+            if (at > fieldStart)
+                fields.append(line.sliced(fieldStart, at - fieldStart));
+            fieldStart = at + 1;
         }
     }
-    if (start >= 0)
-        fields.append(line.sliced(start));
+    if (fieldStart < line.size())
+        fields.append(line.sliced(fieldStart));
 }
 
 // The file's header line holds one of the protocol's headings as a field of its own, whatever a start
@@ -121,14 +131,16 @@ ProtocolTable::Row rowOf(QList<QStringView>& fields)
 template <typename Take> void forEachLine(QStringView text, Take take)
 {
     qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        take(text.sliced(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+    for (qsizetype block = 0; block < text.size(); block += 8) {
+        for (std::uint32_t ends = CharMask8(text, block, u'\r') | CharMask8(text, block, u'\n'); ends != 0;
+             ends = WithoutFirstMarked(ends)) {
+            const qsizetype end = block + FirstMarked(ends);
+            if (end < start) // the LF of a CR LF
+                continue;
+            take(text.sliced(start, end - start));
+            const bool crLf = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n';
+            start = end + (crLf ? 2 : 1);
+        }
     }
     if (start < text.size())
         take(text.sliced(start));

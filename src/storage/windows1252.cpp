@@ -5,6 +5,9 @@
 #include <array>
 #include <optional>
 #include <utility>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -107,6 +110,14 @@ QByteArray encode(QStringView text, bool markup)
     return bytes;
 }
 
+void decodeOneByOne(QByteArrayView bytes, char16_t* out)
+{
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        *out++ = code >= 0x80 && code < 0xA0 ? HighControlRange[code - 0x80] : char16_t(code);
+    }
+}
+
 } // namespace
 
 QByteArray EncodeWindows1252(QStringView text)
@@ -122,10 +133,26 @@ QByteArray EncodeWindows1252Markup(QStringView text)
 QString DecodeWindows1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char byte : bytes) {
-        const auto code = static_cast<unsigned char>(byte);
-        *out++ = QChar(code >= 0x80 && code < 0xA0 ? HighControlRange[code - 0x80] : char16_t(code));
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    qsizetype at = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time; those with none in 0x80-0x9F, where the code page is not Latin-1, are
+    // the characters of their codes.
+    const __m128i zero = _mm_setzero_si128();
+    for (; at + 16 <= bytes.size(); at += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+        // 0x80-0x9F become 0x00-0x1F; every other byte lies outside that as a signed byte.
+        const __m128i shifted = _mm_xor_si128(chunk, _mm_set1_epi8(static_cast<char>(0x80)));
+        const __m128i high = _mm_and_si128(_mm_cmpgt_epi8(shifted, _mm_set1_epi8(-1)),
+                                           _mm_cmplt_epi8(shifted, _mm_set1_epi8(0x20)));
+        if (_mm_movemask_epi8(high) != 0) {
+            decodeOneByOne(bytes.sliced(at, 16), out + at);
+            continue;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(chunk, zero));
     }
+#endif
+    decodeOneByOne(bytes.sliced(at), out + at);
     return text;
 }

@@ -124,6 +124,10 @@ private Q_SLOTS:
         QTest::newRow("CR alone, LF alone and CR LF in one text")
             << QByteArray("1.\r2.\n3.\r\n\r4.")
             << QList<QStringList>{{u"1."_s}, {u"2."_s}, {u"3."_s}, {}, {u"4."_s}};
+        // The text is scanned eight characters at a time: ends and separators on both sides of a step.
+        QTest::newRow("CR LF and a run of separators across a step")
+            << QByteArray("1234567\r\n12.4567\t\t89\r\n12345678\t;\r\n")
+            << QList<QStringList>{{u"1234567"_s}, {u"12.4567"_s, u"89"_s}, {u"12345678"_s, u";"_s}};
         QTest::newRow("only the first line can be the header")
             << QByteArray("1.\t3\r\nPlatz\tNr.\r\n")
             << QList<QStringList>{{u"1."_s, u"3"_s}, {u"Platz"_s, u"Nr."_s}};
