@@ -109,18 +109,17 @@ void RaceSession::begin(const RaceSettings& settings)
               {m_bootId, QStringLiteral("Lauf=%1").arg(m_protocol.runCount())}, ByProgram));
     m_backup->removeLeftovers();
     const QString path = m_backup->takeNewest();
-    QByteArray backupRows;
+    BackupRead backup;
     if (!path.isEmpty()) {
-        BackupRead backup = readBackup(path);
-        if (backup.readable) {
+        backup = readBackup(path);
+        if (backup.readable)
             takeRows(std::move(backup.rows), line(QStringLiteral("SICHERUNG-GELESEN"), {path}, ByProgram));
-            // The rows as the file holds them: read back and ranked they may differ (another run count,
-            // rows without a place left out).
-            backupRows = std::move(backup.rowLines);
-        } else
+        else
             tell(QStringLiteral("Die Sicherungsdatei kann nicht gelesen werden: ") + path, true);
     }
-    recoverFromTape(today, backupRows);
+    // The rows as the file holds them: read back and ranked they may differ (another run count, rows
+    // without a place left out).
+    recoverFromTape(today, backup.rowLines());
     if (const std::optional<OpenRun> open = OpenRun::find(today))
         m_openRun = std::make_unique<OpenRun>(*open);
     // Reading the backup restores the protocol; it is no change of the operator's, and undo goes back to it.
@@ -146,7 +145,7 @@ BackupRead RaceSession::readBackup(const QString& path)
     return BackupRead::of(path);
 }
 
-void RaceSession::recoverFromTape(const QList<TapeRecord>& today, const QByteArray& backupRows)
+void RaceSession::recoverFromTape(const QList<TapeRecord>& today, QByteArrayView backupRows)
 {
     const auto lost = TapeReplay::lostChanges(today, backupRows);
     if (!lost)

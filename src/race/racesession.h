@@ -169,7 +169,7 @@ private:
     // At start-up, after a crash: what today's tape holds and the backup lacks is put back. The backup
     // is matched as its file holds the rows: read back and ranked, they may differ (another run
     // count, rows without a place left out).
-    void recoverFromTape(const QList<TapeRecord>& today, const QByteArray& backupRows);
+    void recoverFromTape(const QList<TapeRecord>& today, QByteArrayView backupRows);
     // The backup at path, as read ahead or read now.
     BackupRead readBackup(const QString& path);
 

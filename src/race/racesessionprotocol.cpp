@@ -121,7 +121,8 @@ void RaceSession::takeRows(QList<ProtocolTable::Row> rows, const TapeLine& taken
     TapeLine first = taken;
     first.data += QString::number(rows.size());
     // A row's line is made as it is written: 100,000 rows never stand as lines at once.
-    tape(rows.size() + 1, [&](qsizetype at) { return at == 0 ? first : line(TakenRow, cellList(rows[at - 1])); });
+    tape(rows.size() + 1,
+         [&](qsizetype at) { return at == 0 ? first : line(TakenRow, cellList(rows[at - 1])); });
     changing();
     m_protocol.table().setRows(std::move(rows));
     m_protocol.RankProtocol();

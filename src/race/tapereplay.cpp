@@ -138,7 +138,7 @@ QByteArray TapeReplay::storedRows(const ProtocolTable& table)
 }
 
 std::optional<TapeReplay::LostChanges> TapeReplay::lostChanges(const QList<TapeRecord>& tape,
-                                                               const QByteArray& backupRows)
+                                                               QByteArrayView backupRows)
 {
     qsizetype lastStart = -1;
     for (qsizetype at = 0; at < tape.size(); ++at) {

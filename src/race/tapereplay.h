@@ -44,8 +44,7 @@ public:
         QList<ProtocolTable::Row> rows;
         QStringList told;
     };
-    static std::optional<LostChanges> lostChanges(const QList<TapeRecord>& tape,
-                                                  const QByteArray& backupRows);
+    static std::optional<LostChanges> lostChanges(const QList<TapeRecord>& tape, QByteArrayView backupRows);
     // The data rows of a protocol as the backup file holds them.
     static QByteArray storedRows(const ProtocolTable& table);
 

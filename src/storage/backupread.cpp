@@ -9,11 +9,11 @@ BackupRead BackupRead::of(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {path, false, {}, {}};
+        return {path, false, {}, {}, 0};
     QBuffer bytes;
     bytes.setData(file.readAll());
     bytes.open(QIODevice::ReadOnly);
-    BackupRead read{path, true, ReadProtocolText(bytes), {}};
-    read.rowLines = bytes.data().mid(bytes.data().indexOf('\n') + 1);
+    BackupRead read{path, true, ReadProtocolText(bytes), bytes.data(), 0};
+    read.rowLinesFrom = read.bytes.indexOf('\n') + 1;
     return read;
 }

@@ -13,8 +13,11 @@ struct BackupRead
     QString path;
     bool readable = false;
     QList<ProtocolTable::Row> rows;
-    // The file's bytes after its header line.
-    QByteArray rowLines;
+    // The file's bytes, and where its lines after the header line begin.
+    QByteArray bytes;
+    qsizetype rowLinesFrom = 0;
 
     static BackupRead of(const QString& path);
+    // The file's lines after its header line, as it holds them.
+    QByteArrayView rowLines() const { return QByteArrayView(bytes).sliced(rowLinesFrom); }
 };
