@@ -101,13 +101,6 @@ void RaceProtocol::givePlaces()
     }
 }
 
-void RaceProtocol::setChangedCell(int row, int column, const QString& text)
-{
-    // A ranked protocol read back mostly keeps its texts: no copy and no signal for those.
-    if (m_table.cell(row, column) != text)
-        m_table.setCell(row, column, text);
-}
-
 void RaceProtocol::findBestTime()
 {
     m_bestTime = NoRaceTime;
@@ -119,8 +112,8 @@ void RaceProtocol::findBestTime()
             if (m_table.cell(row, Zeit) == FallenText)
                 continue;
             const RaceTime total = ParseRaceTime(m_table.cell(row, Zeit));
-            setChangedCell(row, Differenz,
-                           differenceText(total, ParseSeconds(m_table.cell(row, Vorgabezeit))));
+            m_table.setCell(row, Differenz,
+                            differenceText(total, ParseSeconds(m_table.cell(row, Vorgabezeit))));
             offerBestTime(m_table.cell(row, Zeit), row);
         }
         return;

@@ -52,7 +52,6 @@ private:
     // Sorts, gives places and finds the best time; returns each old row's new index.
     QList<int> rank();
     void givePlaces();
-    void setChangedCell(int row, int column, const QString& text);
     void findBestTime();
     void offerBestTime(const QString& timeText, int row);
 

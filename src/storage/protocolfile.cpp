@@ -69,15 +69,6 @@ template <typename Cells> void appendLine(QByteArray& bytes, const Cells& cells)
     bytes += "\r\n";
 }
 
-bool containsChar(QStringView text, char16_t wanted)
-{
-    for (qsizetype block = 0; block < text.size(); block += 8) {
-        if (CharMask8(text, block, wanted) != 0)
-            return true;
-    }
-    return false;
-}
-
 // Fields of a line: a run of separators counts as one; only a separator at the very start
 // gives an (empty) field of its own. Views into the line, into a list kept from line to line.
 void splitFields(QStringView line, QList<QStringView>& fields)
@@ -85,7 +76,7 @@ void splitFields(QStringView line, QList<QStringView>& fields)
     fields.clear();
     if (line.isEmpty())
         return;
-    const char16_t separator = containsChar(line, u'\t') ? u'\t' : u';';
+    const char16_t separator = line.contains(u'\t') ? u'\t' : u';';
     if (line.front() == separator)
         fields.append(QStringView());
     qsizetype fieldStart = 0; // after the last separator
