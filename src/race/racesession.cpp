@@ -348,10 +348,10 @@ void RaceSession::tape(const TapeLine& line)
 
 void RaceSession::tape(const QList<TapeLine>& lines)
 {
-    tape(lines.size(), [&](qsizetype at) { return lines[at]; });
+    tape(lines.size(), [&](qsizetype at) -> const TapeLine& { return lines[at]; });
 }
 
-void RaceSession::tape(qsizetype count, const std::function<TapeLine(qsizetype)>& lineAt)
+void RaceSession::tape(qsizetype count, const TimingTape::LineAt& lineAt)
 {
     if (!m_tape)
         return;

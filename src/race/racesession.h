@@ -174,7 +174,7 @@ private:
     BackupRead readBackup(const QString& path);
 
     void tape(const QList<TapeLine>& lines);
-    void tape(qsizetype count, const std::function<TapeLine(qsizetype)>& lineAt);
+    void tape(qsizetype count, const std::function<const TapeLine&(qsizetype)>& lineAt);
     void tape(const TapeLine& line);
     TapeLine line(const QString& event, QStringList data = {}, const QString& source = {}) const;
     void tapeRow(const QString& event, int row);

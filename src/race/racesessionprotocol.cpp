@@ -120,9 +120,16 @@ void RaceSession::takeRows(QList<ProtocolTable::Row> rows, const TapeLine& taken
         rows.append(ProtocolTable::Row{});
     TapeLine first = taken;
     first.data += QString::number(rows.size());
-    // A row's line is made as it is written: 100,000 rows never stand as lines at once.
-    tape(rows.size() + 1,
-         [&](qsizetype at) { return at == 0 ? first : line(TakenRow, cellList(rows[at - 1])); });
+    // One line takes each row's cells in turn as it is written: 100,000 rows never stand as lines at once.
+    TapeLine rowLine = line(TakenRow, QStringList(ProtocolColumn::Count));
+    tape(rows.size() + 1, [&](qsizetype at) -> const TapeLine& {
+        if (at == 0)
+            return first;
+        const ProtocolTable::Row& cells = rows[at - 1];
+        std::copy(cells.begin(), cells.end(), rowLine.data.begin());
+        rowLine.tick = m_ticks.now();
+        return rowLine;
+    });
     changing();
     m_protocol.table().setRows(std::move(rows));
     m_protocol.RankProtocol();

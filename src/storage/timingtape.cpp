@@ -1,5 +1,6 @@
 #include "timingtape.h"
 
+#include "plainascii.h"
 #include "protocol/packedtexts.h"
 
 #include <QDir>
@@ -116,13 +117,6 @@ bool needsEscape(QChar character)
     return character == u'\\' || character == u'\t' || character == u'\n' || character == u'\r';
 }
 
-// Printable ASCII but the backslash: the byte it is, with no escape.
-bool isPlainAscii(QChar character)
-{
-    const char16_t code = character.unicode();
-    return code - 0x20u < 0x60u && code != u'\\';
-}
-
 // Texts go into the line in UTF-8 straight from the strings: a start may put a whole protocol on the
 // tape.
 class LineWriter
@@ -165,17 +159,13 @@ private:
     void appendField(const QString& field)
     {
         *m_out++ = '\t';
-        char* const start = m_out;
-        for (const QChar c : field) {
-            if (!isPlainAscii(c)) {
-                m_out = start;
-                const QString& text =
-                    std::any_of(field.begin(), field.end(), needsEscape) ? escaped(field) : field;
-                m_out = m_toUtf8.appendToBuffer(m_out, text);
-                return;
-            }
-            *m_out++ = static_cast<char>(c.unicode());
+        const qsizetype plain = CopyPlainAscii(field, m_out);
+        if (plain == field.size()) {
+            m_out += plain;
+            return;
         }
+        const QString& text = std::any_of(field.begin(), field.end(), needsEscape) ? escaped(field) : field;
+        m_out = m_toUtf8.appendToBuffer(m_out, text);
     }
 
     QByteArray& m_bytes;
@@ -246,7 +236,7 @@ QString TimingTape::path() const
 
 bool TimingTape::write(const QList<TapeLine>& lines)
 {
-    return write(lines.size(), [&](qsizetype at) { return lines[at]; });
+    return write(lines.size(), [&](qsizetype at) -> const TapeLine& { return lines[at]; });
 }
 
 bool TimingTape::write(qsizetype count, const LineAt& lineAt)

@@ -47,8 +47,9 @@ public:
 
     // Appends the lines in one write; false when the tape can't be written.
     bool write(const QList<TapeLine>& lines);
-    // The same for count lines made one at a time: a whole protocol need not stand as lines first.
-    using LineAt = std::function<TapeLine(qsizetype)>;
+    // The same for count lines made one at a time: a whole protocol need not stand as lines first. A
+    // line handed out need only last until the next is asked for.
+    using LineAt = std::function<const TapeLine&(qsizetype)>;
     bool write(qsizetype count, const LineAt& lineAt);
     bool write(const TapeLine& line) { return write(QList<TapeLine>{line}); }
 

@@ -69,6 +69,16 @@ private Q_SLOTS:
             << QStringList{u"\u00e4\t\U0001D11E"_s} << QByteArray("\xc3\xa4\\t\xf0\x9d\x84\x9e");
         QTest::newRow("backslashes") << QStringList{u"C:\\tmp\\n"_s, u"\\"_s}
                                      << QByteArray("C:\\\\tmp\\\\n\t\\\\");
+        // Long fields are copied eight characters at a time: what must be encoded or escaped may stand
+        // anywhere in or after such a step.
+        QTest::newRow("long fields, a character to encode or escape behind the first eight")
+            << QStringList{u"Abfahrtslauf Nord"_s,        u"Oberstdorf-\u00d6sch"_s, u"1234567\\89"_s,
+                           u"ABCDEFGHIJKLMN\x7f\u0080"_s, u"abcdefgh\x01"_s,         u"abcdefghijklmnop\r"_s,
+                           u"\uff21bcdefghij"_s,          u"abcdefghijklmno\u00e4"_s}
+            << QByteArray(
+                   "Abfahrtslauf Nord\tOberstdorf-\xc3\x96sch\t1234567\\\\89\tABCDEFGHIJKLMN\x7f\xc2\x80\t"
+                   "abcdefgh\x01\tabcdefghijklmnop\\r\t\xef\xbc\xa1"
+                   "bcdefghij\tabcdefghijklmno\xc3\xa4");
     }
 
     void lineFieldsAndRoundTrip()
