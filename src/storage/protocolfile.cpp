@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
-#include <future>
 #include <utility>
 
 namespace {
@@ -138,53 +137,6 @@ template <typename Take> void forEachLine(QStringView text, Take take)
         take(text.sliced(start));
 }
 
-// The rows of a text's lines, as ReadProtocolText takes them; its first line is left out when it is
-// the file's first line and a header line.
-QList<ProtocolTable::Row> rowsOfLines(QStringView text, bool fileStart, qsizetype expectedRows)
-{
-    QList<ProtocolTable::Row> rows;
-    rows.reserve(expectedRows);
-    QList<QStringView> fields;
-    bool first = fileStart;
-    forEachLine(text, [&](QStringView line) {
-        splitFields(line, fields);
-        if (std::exchange(first, false) && isHeaderLine(fields))
-            return;
-        rows.append(rowOf(fields));
-    });
-    return rows;
-}
-
-// Where the second half of a text begins: behind the first line end from its middle on; -1 when it
-// has none there.
-qsizetype secondHalf(QStringView text)
-{
-    const qsizetype end =
-        std::distance(text.begin(), std::find_if(text.begin() + text.size() / 2, text.end(),
-                                                 [](QChar c) { return c == u'\r' || c == u'\n'; }));
-    if (end == text.size())
-        return -1;
-    const bool crLf = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n';
-    return end + (crLf ? 2 : 1);
-}
-
-// A long text is read in two halves at once, the second on a thread of its own: a backup of 100,000
-// rows is read while the window is built, on a processor with two cores.
-QList<ProtocolTable::Row> rowsOfText(QStringView text, qsizetype lineCount)
-{
-    constexpr qsizetype HalvedFrom = 1 << 18; // characters, some 2,500 rows
-    const qsizetype second = text.size() < HalvedFrom ? -1 : secondHalf(text);
-    if (second < 0)
-        return rowsOfLines(text, true, lineCount);
-    // Each half ends its last line itself, so both read the lines as the whole text holds them.
-    auto secondRows = std::async(std::launch::async, [text, second, lineCount] {
-        return rowsOfLines(text.sliced(second), false, lineCount / 2);
-    });
-    QList<ProtocolTable::Row> rows = rowsOfLines(text.first(second), true, lineCount);
-    rows.append(secondRows.get());
-    return rows;
-}
-
 // The device's bytes to its end, lines counted as forEachLine ends them; nothing when they are more
 // than maxLines: reading stops at the first chunk holding one too many.
 std::optional<QByteArray> readBytes(QIODevice& device, qsizetype maxLines)
@@ -310,17 +262,27 @@ std::optional<QList<ProtocolTable::Row>> ReadProtocolText(QIODevice& device, qsi
     // One line more than rows: the first may be the header line.
     const qsizetype maxLines = maxRows == NoRowLimit ? NoRowLimit : maxRows + 1;
     QList<ProtocolTable::Row> rows;
+    QList<QStringView> fields;
+    bool first = true;
+    const auto take = [&](QStringView line) {
+        splitFields(line, fields);
+        if (std::exchange(first, false) && isHeaderLine(fields))
+            return;
+        rows.append(rowOf(fields));
+    };
     if (const auto utf16 = utf16ByteOrderMark(device)) {
         const auto lines = readUtf16Lines(device, *utf16, maxLines);
         if (!lines)
             return std::nullopt;
-        // Every line ended alike, so that an empty last line stays a line.
-        rows = rowsOfText(lines->isEmpty() ? QString() : lines->join(u'\n') + u'\n', lines->size());
+        rows.reserve(lines->size());
+        for (const QString& line : *lines)
+            take(line);
     } else {
         const auto bytes = readBytes(device, maxLines);
         if (!bytes)
             return std::nullopt;
-        rows = rowsOfText(decodeBytes(*bytes), std::count(bytes->cbegin(), bytes->cend(), '\n') + 1);
+        rows.reserve(std::count(bytes->cbegin(), bytes->cend(), '\n') + 1);
+        forEachLine(decodeBytes(*bytes), take);
     }
     if (maxRows != NoRowLimit && rows.size() > maxRows)
         return std::nullopt;

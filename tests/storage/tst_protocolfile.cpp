@@ -153,43 +153,6 @@ private Q_SLOTS:
         }
     }
 
-    // A long text is read in two halves at once: wherever its middle falls (at which line end, at an
-    // empty line), it reads as its parts read one after the other.
-    void longTextReadsAsItsParts_data()
-    {
-        QTest::addColumn<QByteArray>("lineEnd");
-        QTest::newRow("CR LF") << QByteArray("\r\n");
-        QTest::newRow("LF") << QByteArray("\n");
-        QTest::newRow("CR") << QByteArray("\r");
-        QTest::newRow("CR LF, an empty line after each") << QByteArray("\r\n\r\n");
-        QTest::newRow("CR, an empty line after each") << QByteArray("\r\r");
-        QTest::newRow("LF, an empty line after each") << QByteArray("\n\n");
-    }
-    void longTextReadsAsItsParts()
-    {
-        QFETCH(QByteArray, lineEnd);
-        QList<QByteArray> parts{"Platz\tNr.\tL\xE4ufer\tOrt\tVorgabezeit" + lineEnd};
-        for (int part = 0; part < 8; ++part) {
-            QByteArray lines;
-            for (int line = 0; line < 800; ++line) {
-                const QByteArray number = QByteArray::number(part * 800 + line + 1);
-                // A town called as a heading: only the file's first line may be taken for the header.
-                const QByteArray town = line == 0 ? "Bergen" : "Ort";
-                lines += number + ".\t" + number + "\tL\xE4ufer " + number + "\t" + town +
-                         "\t45,00\t44,00\t-" + lineEnd;
-            }
-            parts.append(lines);
-        }
-        QList<ProtocolTable::Row> partRows;
-        for (const QByteArray& part : parts)
-            partRows += read(part);
-        const QList<ProtocolTable::Row> whole = read(parts.join());
-        QVERIFY(whole.size() >= 8 * 800);
-        QCOMPARE(whole.size(), partRows.size());
-        for (int row = 0; row < whole.size(); ++row)
-            QCOMPARE(cells(whole[row]), cells(partRows[row]));
-    }
-
     // A row's cells are read into one block of memory: changing one leaves the others and the row read
     // as they were, and every cell ends with a NUL as any text does.
     void cellsReadChangeAlone()
