@@ -1,17 +1,20 @@
 // The whole start of the program to its shown main window with a backup of 0, 10,000 and 100,000 rows,
-// and after a crash with the last program run's changes to replay from the tape: each start is a fresh
-// process (this program again, as a child), timed from its spawn to its exit once the window is shown;
-// the median of a few starts each, the median ratio to an empty start run just before each, and the
-// child's resident memory.
+// once more with 100,000 rows as the program itself saves them (ranked), and after a crash with the last
+// program run's changes to replay from the tape: each start is a fresh process (this program again, as a
+// child), timed from its spawn to its exit once the window is shown; the median of a few starts each, the
+// median ratio to an empty start run just before each, and the child's resident memory.
 #include "app/qttranslations.h"
 #include "app/tformmain.h"
 #include "percentiles.h"
 #include "platform/fakelineports.h"
 #include "platform/steadyticksource.h"
+#include "protocol/raceprotocol.h"
 #include "scripteddialogs.h"
+#include "storage/protocolfile.h"
 #include "temporaryprogram.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -36,6 +39,35 @@ QByteArray backupOf(int rows)
         bytes += QByteArray::number(row + 1) + ".\t" + QByteArray::number(row + 1) + "\tL\xE4ufer " +
                  QByteArray::number(row) + "\tOrt\t45,00\t44,00\t-\t-\t1,00\t\r\n";
     return bytes;
+}
+
+// What a backup holds. The plain one gives every row the same difference, so that ranking it sorts and
+// numbers every row anew; the program's own backup is ranked already.
+enum class Backup
+{
+    Plain,
+    AsSaved,
+};
+
+QByteArray savedBackupOf(int rows)
+{
+    RaceProtocol protocol;
+    protocol.setRunCount(1);
+    QList<ProtocolTable::Row> runners;
+    runners.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        // Runs of 40 to 50 s, in no order.
+        const QString run = FormatRaceTime(40000 + (row * 7919) % 1000 * 10);
+        runners.append({QStringLiteral("1."), QString::number(row + 1),
+                        QStringLiteral("L\u00e4ufer %1").arg(row), QStringLiteral("Ort"),
+                        QStringLiteral("45,00"), run, MissingText, run, QString()});
+    }
+    protocol.table().setRows(runners);
+    protocol.RankProtocol();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteProtocolText(protocol.table(), buffer);
+    return buffer.data();
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -112,11 +144,11 @@ Start runChildIn(const QString& root)
     return {milliseconds, child.readAllStandardOutput().trimmed().split(' ')};
 }
 
-Start startOnce(int rows, bool afterCrash)
+Start startOnce(int rows, bool afterCrash, Backup backup = Backup::Plain)
 {
     const TemporaryProgram program;
     writeFile(QDir(program.files().programDir).filePath(QStringLiteral("Quendrel-Sicherungsdatei.txt")),
-              backupOf(rows));
+              backup == Backup::AsSaved ? savedBackupOf(rows) : backupOf(rows));
     const QString root = program.path(QString());
     // The last program run read the backup and stopped no run since: the tape holds its start.
     if (afterCrash)
@@ -140,7 +172,7 @@ double cpuOf(const Start& start)
     return start.memory.value(2).toDouble();
 }
 
-Medians median(int rows, bool afterCrash)
+Medians median(int rows, bool afterCrash, Backup backup)
 {
     std::vector<double> times;
     std::vector<double> cpuTimes;
@@ -149,7 +181,7 @@ Medians median(int rows, bool afterCrash)
     Start last;
     for (int start = 0; start < Starts; ++start) {
         const Start empty = startOnce(0, false);
-        last = startOnce(rows, afterCrash);
+        last = startOnce(rows, afterCrash, backup);
         times.push_back(last.milliseconds);
         cpuTimes.push_back(cpuOf(last));
         ratios.push_back(last.milliseconds / empty.milliseconds);
@@ -171,21 +203,30 @@ int main(int argc, char* argv[])
     startOnce(0, false);
     out << "start of a fresh process to the shown window, median of " << Starts
         << " starts, each against an empty start just before it\n";
-    for (const bool afterCrash : {false, true}) {
-        for (const int rows : {0, 10000, 100000}) {
-            const Medians start = median(rows, afterCrash);
-            out << QStringLiteral("  %1 rows%2: %3 ms (%4 x empty), processor %5 ms (%6 x empty), "
-                                  "resident %7 MB, peak %8 MB\n")
-                       .arg(rows, 6)
-                       .arg(afterCrash ? QStringLiteral(", last run broken off") : QString())
-                       .arg(start.milliseconds, 0, 'f', 1)
-                       .arg(start.ratio, 0, 'f', 2)
-                       .arg(start.cpuMilliseconds, 0, 'f', 0)
-                       .arg(start.cpuRatio, 0, 'f', 2)
-                       .arg(start.memory.value(0).toDouble() / 1024, 0, 'f', 1)
-                       .arg(start.memory.value(1).toDouble() / 1024, 0, 'f', 1);
-            out.flush();
-        }
+    struct Case
+    {
+        int rows;
+        bool afterCrash;
+        Backup backup;
+    };
+    for (const Case& test : {Case{0, false, Backup::Plain}, Case{10000, false, Backup::Plain},
+                             Case{100000, false, Backup::Plain}, Case{100000, false, Backup::AsSaved},
+                             Case{0, true, Backup::Plain}, Case{10000, true, Backup::Plain},
+                             Case{100000, true, Backup::Plain}}) {
+        const Medians start = median(test.rows, test.afterCrash, test.backup);
+        out << QStringLiteral("  %1 rows%2: %3 ms (%4 x empty), processor %5 ms (%6 x empty), "
+                              "resident %7 MB, peak %8 MB\n")
+                   .arg(test.rows, 6)
+                   .arg(test.afterCrash                  ? QStringLiteral(", last run broken off")
+                        : test.backup == Backup::AsSaved ? QStringLiteral(" as the program saves them")
+                                                         : QString())
+                   .arg(start.milliseconds, 0, 'f', 1)
+                   .arg(start.ratio, 0, 'f', 2)
+                   .arg(start.cpuMilliseconds, 0, 'f', 0)
+                   .arg(start.cpuRatio, 0, 'f', 2)
+                   .arg(start.memory.value(0).toDouble() / 1024, 0, 'f', 1)
+                   .arg(start.memory.value(1).toDouble() / 1024, 0, 'f', 1);
+        out.flush();
     }
     return 0;
 }

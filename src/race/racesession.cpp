@@ -348,7 +348,7 @@ void RaceSession::tape(const TapeLine& line)
 
 void RaceSession::tape(const QList<TapeLine>& lines)
 {
-    tape(lines.size(), [&](qsizetype at) -> const TapeLine& { return lines[at]; });
+    tape(lines.size(), [&](qsizetype at) -> TapeLineView { return lines[at]; });
 }
 
 void RaceSession::tape(qsizetype count, const TimingTape::LineAt& lineAt)

@@ -25,6 +25,7 @@ class TimingTape;
 struct CfgSettings;
 struct RaceSettings;
 struct TapeLine;
+struct TapeLineView;
 struct TapeRecord;
 
 // The race of one day: the clock, the protocol, the barriers' rules, the undo history, the tape and the
@@ -174,7 +175,7 @@ private:
     BackupRead readBackup(const QString& path);
 
     void tape(const QList<TapeLine>& lines);
-    void tape(qsizetype count, const std::function<const TapeLine&(qsizetype)>& lineAt);
+    void tape(qsizetype count, const std::function<TapeLineView(qsizetype)>& lineAt);
     void tape(const TapeLine& line);
     TapeLine line(const QString& event, QStringList data = {}, const QString& source = {}) const;
     void tapeRow(const QString& event, int row);

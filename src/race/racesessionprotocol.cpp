@@ -120,15 +120,11 @@ void RaceSession::takeRows(QList<ProtocolTable::Row> rows, const TapeLine& taken
         rows.append(ProtocolTable::Row{});
     TapeLine first = taken;
     first.data += QString::number(rows.size());
-    // One line takes each row's cells in turn as it is written: 100,000 rows never stand as lines at once.
-    TapeLine rowLine = line(TakenRow, QStringList(ProtocolColumn::Count));
-    tape(rows.size() + 1, [&](qsizetype at) -> const TapeLine& {
-        if (at == 0)
-            return first;
-        const ProtocolTable::Row& cells = rows[at - 1];
-        std::copy(cells.begin(), cells.end(), rowLine.data.begin());
-        rowLine.tick = m_ticks.now();
-        return rowLine;
+    // A row's line is its cells as they stand: 100,000 rows never stand as lines at once.
+    const TapeLine rowLine = line(TakenRow, {});
+    tape(rows.size() + 1, [&](qsizetype at) {
+        return at == 0 ? TapeLineView(first)
+                       : TapeLineView(rowLine.event, rowLine.source, rowLine.tick, rows[at - 1]);
     });
     changing();
     m_protocol.table().setRows(std::move(rows));

@@ -8,12 +8,15 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <utility>
 
 namespace {
 
 constexpr QByteArrayView Utf8ByteOrderMark("\xEF\xBB\xBF");
+// A line's fields, as views into it; a protocol line has nine or ten.
+using Fields = QVarLengthArray<QStringView, 16>;
 constexpr qint64 ChunkSize = 1 << 16;
 
 // Printable Latin-1 is the same byte in the code page and needs no blanking.
@@ -71,7 +74,7 @@ template <typename Cells> void appendLine(QByteArray& bytes, const Cells& cells)
 
 // Fields of a line: a run of separators counts as one; only a separator at the very start
 // gives an (empty) field of its own. Views into the line, into a list kept from line to line.
-void splitFields(QStringView line, QList<QStringView>& fields)
+void splitFields(QStringView line, Fields& fields)
 {
     fields.clear();
     if (line.isEmpty())
@@ -95,7 +98,7 @@ void splitFields(QStringView line, QList<QStringView>& fields)
 
 // The file's header line holds one of the protocol's headings as a field of its own, whatever a start
 // list has renamed and whatever another program put in quotes.
-bool isHeaderLine(const QList<QStringView>& fields)
+bool isHeaderLine(const Fields& fields)
 {
     static const QStringList headings = {QStringLiteral("Platz"),       QStringLiteral("Nr."),
                                          QStringLiteral("Läufer"),      QStringLiteral("Ort"),
@@ -108,7 +111,7 @@ bool isHeaderLine(const QList<QStringView>& fields)
 }
 
 // The row's texts in one block (PackedRow): a row read costs one allocation, not one per cell.
-ProtocolTable::Row rowOf(QList<QStringView>& fields)
+ProtocolTable::Row rowOf(Fields& fields)
 {
     for (QStringView& field : fields) {
         if (field.isEmpty())
@@ -262,7 +265,7 @@ std::optional<QList<ProtocolTable::Row>> ReadProtocolText(QIODevice& device, qsi
     // One line more than rows: the first may be the header line.
     const qsizetype maxLines = maxRows == NoRowLimit ? NoRowLimit : maxRows + 1;
     QList<ProtocolTable::Row> rows;
-    QList<QStringView> fields;
+    Fields fields;
     bool first = true;
     const auto take = [&](QStringView line) {
         splitFields(line, fields);

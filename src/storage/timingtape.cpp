@@ -16,7 +16,7 @@ namespace {
 const QString WrittenFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 constexpr int FixedFields = 4; // written, tick, event, source
 
-QString escaped(const QString& field)
+QString escaped(QStringView field)
 {
     QString text;
     text.reserve(field.size());
@@ -117,46 +117,50 @@ bool needsEscape(QChar character)
     return character == u'\\' || character == u'\t' || character == u'\n' || character == u'\r';
 }
 
-// Texts go into the line in UTF-8 straight from the strings: a start may put a whole protocol on the
-// tape.
+// Texts go into the lines in UTF-8 straight from the strings: a start may put a whole protocol on the
+// tape. The bytes grow by doubling, not line by line, and are cut to what was written at the end.
 class LineWriter
 {
 public:
     explicit LineWriter(QByteArray& bytes)
         : m_bytes(bytes)
+        , m_used(bytes.size())
     {
     }
 
     // writtenText: the time the line was written, in UTF-8, as all lines of one write share it.
-    void append(QByteArrayView writtenText, const TapeLine& line)
+    void append(QByteArrayView writtenText, const TapeLineView& line)
     {
         // A TAB after the time and before every field, and the line's end.
         qsizetype length = writtenText.size() + TickDigits + 3 + line.data.size() + 1;
         length += spaceFor(line.event) + spaceFor(line.source);
         for (const QString& field : line.data)
             length += spaceFor(field);
-        const qsizetype used = m_bytes.size();
-        m_bytes.resize(used + length);
-        m_out = std::copy(writtenText.begin(), writtenText.end(), m_bytes.data() + used);
+        if (m_bytes.size() - m_used < length)
+            m_bytes.resize(std::max(m_used + length, 2 * m_bytes.size()));
+        m_out = std::copy(writtenText.begin(), writtenText.end(), m_bytes.data() + m_used);
         *m_out++ = '\t';
         m_out = std::to_chars(m_out, m_out + TickDigits, line.tick).ptr;
-        for (const QString* field : {&line.event, &line.source})
-            appendField(*field);
+        appendField(line.event);
+        appendField(line.source);
         for (const QString& field : line.data)
             appendField(field);
         *m_out++ = '\n';
-        m_bytes.truncate(m_out - m_bytes.constData());
+        m_used = m_out - m_bytes.constData();
     }
+
+    // The bytes as written.
+    void finish() { m_bytes.truncate(m_used); }
 
 private:
     static constexpr qsizetype TickDigits = std::numeric_limits<decltype(TapeLine::tick)>::digits10 + 1;
 
     // UTF-8 takes at most three bytes for one UTF-16 unit; an escape takes two for one.
-    static qsizetype spaceFor(const QString& text) { return 3 * text.size(); }
+    static qsizetype spaceFor(QStringView text) { return 3 * text.size(); }
 
     // Printable ASCII, as nearly every field is, is copied as it stands; any other field goes through
     // the encoder, escaped where it must be.
-    void appendField(const QString& field)
+    void appendField(QStringView field)
     {
         *m_out++ = '\t';
         const qsizetype plain = CopyPlainAscii(field, m_out);
@@ -164,11 +168,14 @@ private:
             m_out += plain;
             return;
         }
-        const QString& text = std::any_of(field.begin(), field.end(), needsEscape) ? escaped(field) : field;
-        m_out = m_toUtf8.appendToBuffer(m_out, text);
+        if (std::any_of(field.begin(), field.end(), needsEscape))
+            m_out = m_toUtf8.appendToBuffer(m_out, escaped(field));
+        else
+            m_out = m_toUtf8.appendToBuffer(m_out, field);
     }
 
     QByteArray& m_bytes;
+    qsizetype m_used;
     QStringEncoder m_toUtf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     char* m_out = nullptr;
 };
@@ -176,7 +183,9 @@ private:
 QByteArray formatLine(const QString& writtenText, const TapeLine& line)
 {
     QByteArray bytes;
-    LineWriter(bytes).append(writtenText.toUtf8(), line);
+    LineWriter writer(bytes);
+    writer.append(writtenText.toUtf8(), line);
+    writer.finish();
     return bytes;
 }
 
@@ -236,7 +245,7 @@ QString TimingTape::path() const
 
 bool TimingTape::write(const QList<TapeLine>& lines)
 {
-    return write(lines.size(), [&](qsizetype at) -> const TapeLine& { return lines[at]; });
+    return write(lines.size(), [&](qsizetype at) -> TapeLineView { return lines[at]; });
 }
 
 bool TimingTape::write(qsizetype count, const LineAt& lineAt)
@@ -248,6 +257,7 @@ bool TimingTape::write(qsizetype count, const LineAt& lineAt)
     LineWriter writer(bytes);
     for (qsizetype at = 0; at < count; ++at)
         writer.append(writtenText, lineAt(at));
+    writer.finish();
     if (append(folder(), written.date(), bytes))
         return true;
     if (m_inFallback || m_fallbackFolder.isEmpty() || !QDir().mkpath(m_fallbackFolder) ||

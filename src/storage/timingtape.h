@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 
 // One event on the timing tape.
 struct TapeLine
@@ -17,6 +18,28 @@ struct TapeLine
     QString source;
     std::uint32_t tick = 0;
     QStringList data;
+};
+
+// A line to be written, seen in the texts that hold it: a protocol row's cells go on the tape as they
+// stand.
+struct TapeLineView
+{
+    QStringView event;
+    QStringView source;
+    std::uint32_t tick = 0;
+    std::span<const QString> data;
+
+    TapeLineView(QStringView event, QStringView source, std::uint32_t tick, std::span<const QString> data)
+        : event(event)
+        , source(source)
+        , tick(tick)
+        , data(data)
+    {
+    }
+    TapeLineView(const TapeLine& line)
+        : TapeLineView(line.event, line.source, line.tick, line.data)
+    {
+    }
 };
 
 // One line read back from a tape, with the local time it was written at.
@@ -47,9 +70,9 @@ public:
 
     // Appends the lines in one write; false when the tape can't be written.
     bool write(const QList<TapeLine>& lines);
-    // The same for count lines made one at a time: a whole protocol need not stand as lines first. A
-    // line handed out need only last until the next is asked for.
-    using LineAt = std::function<const TapeLine&(qsizetype)>;
+    // The same for count lines made one at a time: a whole protocol need not stand as lines first. The
+    // texts a line sees need only last until the next is asked for.
+    using LineAt = std::function<TapeLineView(qsizetype)>;
     bool write(qsizetype count, const LineAt& lineAt);
     bool write(const TapeLine& line) { return write(QList<TapeLine>{line}); }
 
