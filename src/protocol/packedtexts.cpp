@@ -23,10 +23,3 @@ void PackTexts(std::span<const QStringView> texts, std::span<QString> out)
         offset += texts[i].size() + 1;
     }
 }
-
-ProtocolTable::Row PackedRow(std::span<const QStringView> texts)
-{
-    ProtocolTable::Row row;
-    PackTexts(texts, std::span<QString>(row).first(std::min(texts.size(), row.size())));
-    return row;
-}

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "protocoltable.h"
-
+#include <QString>
 #include <QStringView>
 #include <span>
 
-// Texts that share one block of memory: many short texts read from a file (a row's cells, a tape line's
-// fields) cost one allocation instead of one each. Every text is a QString of its own (changing one
+// Texts that share one block of memory: many short texts read from a file (a tape line's fields) cost
+// one allocation instead of one each. Every text is a QString of its own (changing one
 // copies it out) and ends with a NUL as any QString does. out[i] becomes texts[i]; out is no longer
 // than texts.
 void PackTexts(std::span<const QStringView> texts, std::span<QString> out);
-
-// A protocol row packed so; cells beyond the texts stay null.
-ProtocolTable::Row PackedRow(std::span<const QStringView> texts);

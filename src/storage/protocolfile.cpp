@@ -2,7 +2,7 @@
 
 #include "charmask.h"
 #include "protocol/celltext.h"
-#include "protocol/packedtexts.h"
+#include "protocol/sharedtext.h"
 #include "wholefile.h"
 #include "windows1252.h"
 
@@ -110,14 +110,19 @@ bool isHeaderLine(const Fields& fields)
     });
 }
 
-// The row's texts in one block (PackedRow): a row read costs one allocation, not one per cell.
-ProtocolTable::Row rowOf(Fields& fields)
+// The row's cells share the text they were read from: reading a row copies nothing and allocates
+// nothing. An empty field is a blank.
+void readRow(const Fields& fields, SharedText& text, ProtocolTable::Row& row)
 {
-    for (QStringView& field : fields) {
+    static const QString Blank = QStringLiteral(" ");
+    const auto cells = std::min(row.size(), std::size_t(fields.size()));
+    for (std::size_t cell = 0; cell < cells; ++cell) {
+        const QStringView field = fields[qsizetype(cell)];
         if (field.isEmpty())
-            field = u" ";
+            row[cell] = Blank;
+        else
+            row[cell] = text.take(field);
     }
-    return PackedRow(std::span<const QStringView>(fields.data(), fields.size()));
 }
 
 // Calls take for every line of a text: CR LF, LF or a lone CR ends a line, and a last line without
@@ -131,8 +136,9 @@ template <typename Take> void forEachLine(QStringView text, Take take)
             const qsizetype end = block + FirstMarked(ends);
             if (end < start) // the LF of a CR LF
                 continue;
-            take(text.sliced(start, end - start));
+            // Before take: the line's end may be overwritten by a reader sharing the text (SharedText).
             const bool crLf = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n';
+            take(text.sliced(start, end - start));
             start = end + (crLf ? 2 : 1);
         }
     }
@@ -267,25 +273,28 @@ std::optional<QList<ProtocolTable::Row>> ReadProtocolText(QIODevice& device, qsi
     QList<ProtocolTable::Row> rows;
     Fields fields;
     bool first = true;
-    const auto take = [&](QStringView line) {
+    const auto take = [&](QStringView line, SharedText& text) {
         splitFields(line, fields);
         if (std::exchange(first, false) && isHeaderLine(fields))
             return;
-        rows.append(rowOf(fields));
+        readRow(fields, text, rows.emplaceBack());
     };
     if (const auto utf16 = utf16ByteOrderMark(device)) {
-        const auto lines = readUtf16Lines(device, *utf16, maxLines);
+        auto lines = readUtf16Lines(device, *utf16, maxLines);
         if (!lines)
             return std::nullopt;
         rows.reserve(lines->size());
-        for (const QString& line : *lines)
-            take(line);
+        for (QString& line : *lines) {
+            SharedText text(std::move(line));
+            take(text.text(), text);
+        }
     } else {
         const auto bytes = readBytes(device, maxLines);
         if (!bytes)
             return std::nullopt;
         rows.reserve(std::count(bytes->cbegin(), bytes->cend(), '\n') + 1);
-        forEachLine(decodeBytes(*bytes), take);
+        SharedText text(decodeBytes(*bytes));
+        forEachLine(text.text(), [&](QStringView line) { take(line, text); });
     }
     if (maxRows != NoRowLimit && rows.size() > maxRows)
         return std::nullopt;

@@ -153,8 +153,8 @@ private Q_SLOTS:
         }
     }
 
-    // A row's cells are read into one block of memory: changing one leaves the others and the row read
-    // as they were, and every cell ends with a NUL as any text does.
+    // The cells read share the text's memory: changing one leaves the others and the rows read as they
+    // were, and every cell ends with a NUL as any text does.
     void cellsReadChangeAlone()
     {
         const QList<ProtocolTable::Row> rows = read("1.\t7\tSepp\tUnken\r\n2.\t8\r\n");
@@ -167,6 +167,7 @@ private Q_SLOTS:
         changed[Laeufer][0] = u'X';
         QCOMPARE(cells(changed), (QStringList{u"1."_s, u"79"_s, u"Xepp"_s, u"Unken"_s, {}, {}, {}, {}, {}}));
         QCOMPARE(cells(rows[0]), (QStringList{u"1."_s, u"7"_s, u"Sepp"_s, u"Unken"_s, {}, {}, {}, {}, {}}));
+        QCOMPARE(cells(rows[1]), (QStringList{u"2."_s, u"8"_s, {}, {}, {}, {}, {}, {}, {}}));
         // A cell left as the block's only holder grows over the texts no one sees any more.
         QString alone = read("Sepp\tUnken\r\n").first()[0];
         alone.append(u"hannes"_s);
