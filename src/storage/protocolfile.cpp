@@ -146,6 +146,52 @@ template <typename Take> void forEachLine(QStringView text, Take take)
         take(text.sliced(start));
 }
 
+// forEachLine and splitFields in one pass over a text: its line ends and TABs are found together, and
+// take gets each line's fields. A line without a TAB is split on its own (semicolons, or one field).
+template <typename Take> void forEachSplitLine(QStringView text, Fields& fields, Take take)
+{
+    qsizetype lineStart = 0;
+    qsizetype fieldStart = 0; // after the line's last TAB
+    bool tabbed = false;
+    const auto endLine = [&](qsizetype end) {
+        const QStringView line = text.sliced(lineStart, end - lineStart);
+        if (!tabbed)
+            splitFields(line, fields);
+        else if (fieldStart < end)
+            fields.append(text.sliced(fieldStart, end - fieldStart));
+        take(fields);
+        fields.clear();
+        tabbed = false;
+    };
+    fields.clear();
+    for (qsizetype block = 0; block < text.size(); block += 8) {
+        for (std::uint32_t marks = CharMask8(text, block, u'\t') | CharMask8(text, block, u'\r') |
+                                   CharMask8(text, block, u'\n');
+             marks != 0; marks = WithoutFirstMarked(marks)) {
+            const qsizetype at = block + FirstMarked(marks);
+            if (at < lineStart) // the LF of a CR LF
+                continue;
+            if (text[at] == u'\t') {
+                if (!std::exchange(tabbed, true)) {
+                    fieldStart = lineStart;
+                    if (at == lineStart)
+                        fields.append(QStringView());
+                }
+                if (at > fieldStart)
+                    fields.append(text.sliced(fieldStart, at - fieldStart));
+                fieldStart = at + 1;
+                continue;
+            }
+            // Before take: the line's end may be overwritten by a reader sharing the text (SharedText).
+            const bool crLf = text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
+            endLine(at);
+            lineStart = at + (crLf ? 2 : 1);
+        }
+    }
+    if (lineStart < text.size())
+        endLine(text.size());
+}
+
 // The device's bytes to its end, lines counted as forEachLine ends them; nothing when they are more
 // than maxLines: reading stops at the first chunk holding one too many.
 std::optional<QByteArray> readBytes(QIODevice& device, qsizetype maxLines)
@@ -273,8 +319,7 @@ std::optional<QList<ProtocolTable::Row>> ReadProtocolText(QIODevice& device, qsi
     QList<ProtocolTable::Row> rows;
     Fields fields;
     bool first = true;
-    const auto take = [&](QStringView line, SharedText& text) {
-        splitFields(line, fields);
+    const auto take = [&](const Fields& fields, SharedText& text) {
         if (std::exchange(first, false) && isHeaderLine(fields))
             return;
         readRow(fields, text, rows.emplaceBack());
@@ -286,7 +331,8 @@ std::optional<QList<ProtocolTable::Row>> ReadProtocolText(QIODevice& device, qsi
         rows.reserve(lines->size());
         for (QString& line : *lines) {
             SharedText text(std::move(line));
-            take(text.text(), text);
+            splitFields(text.text(), fields);
+            take(fields, text);
         }
     } else {
         const auto bytes = readBytes(device, maxLines);
@@ -294,7 +340,7 @@ std::optional<QList<ProtocolTable::Row>> ReadProtocolText(QIODevice& device, qsi
             return std::nullopt;
         rows.reserve(std::count(bytes->cbegin(), bytes->cend(), '\n') + 1);
         SharedText text(decodeBytes(*bytes));
-        forEachLine(text.text(), [&](QStringView line) { take(line, text); });
+        forEachSplitLine(text.text(), fields, [&](const Fields& lineFields) { take(lineFields, text); });
     }
     if (maxRows != NoRowLimit && rows.size() > maxRows)
         return std::nullopt;

@@ -198,6 +198,28 @@ private Q_SLOTS:
         }
     }
 
+    // An 8-bit file is split in one pass over its text, a UTF-16 one line by line: whatever ASCII a file
+    // holds, both read the same rows.
+    void eightBitAndUtf16ReadAlike()
+    {
+        QRandomGenerator random(2027);
+        const QByteArray alphabet("\t\t;\r\n\r\n -.,0123456789ANr.Platz\x00", 31);
+        for (int file = 0; file < 2000; ++file) {
+            QByteArray bytes;
+            const int length = static_cast<int>(random.bounded(120));
+            for (int i = 0; i < length; ++i)
+                bytes.append(alphabet[static_cast<int>(random.bounded(alphabet.size()))]);
+            const QString text = QString::fromLatin1(bytes);
+            QByteArray utf16("\xFF\xFE");
+            utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+            const QList<ProtocolTable::Row> eightBit = read(bytes);
+            const QList<ProtocolTable::Row> wide = read(utf16);
+            QCOMPARE(eightBit.size(), wide.size());
+            for (int row = 0; row < eightBit.size(); ++row)
+                QCOMPARE(cells(eightBit[row]), cells(wide[row]));
+        }
+    }
+
     void unreadableFileGivesNothing()
     {
         QTemporaryDir folder;
