@@ -44,6 +44,18 @@ QStringList cells(const ProtocolTable::Row& row)
     return QStringList(row.begin(), row.end());
 }
 
+// A file of fewer than maxLength bytes drawn from alphabet; with anyByte, one in four is any byte at all.
+QByteArray randomFile(QRandomGenerator& random, QByteArrayView alphabet, int maxLength, bool anyByte)
+{
+    QByteArray bytes;
+    const int length = static_cast<int>(random.bounded(maxLength));
+    for (int i = 0; i < length; ++i)
+        bytes.append(anyByte && random.bounded(4) == 0
+                         ? char(random.bounded(256))
+                         : alphabet[static_cast<int>(random.bounded(alphabet.size()))]);
+    return bytes;
+}
+
 } // namespace
 
 class TestProtocolFile : public QObject
@@ -180,12 +192,7 @@ private Q_SLOTS:
         QRandomGenerator random(2026);
         const QByteArray alphabet("\t;\r\n -.,0123456789AUSNr.Platz\xE4\x80\x00", 33);
         for (int file = 0; file < 2000; ++file) {
-            QByteArray bytes;
-            const int length = static_cast<int>(random.bounded(200));
-            for (int i = 0; i < length; ++i)
-                bytes.append(random.bounded(4) == 0
-                                 ? char(random.bounded(256))
-                                 : alphabet[static_cast<int>(random.bounded(alphabet.size()))]);
+            const QByteArray bytes = randomFile(random, alphabet, 200, true);
             RaceProtocol protocol;
             protocol.setRunCount(1 + file % 2);
             protocol.table().setRows(read(bytes));
@@ -205,10 +212,7 @@ private Q_SLOTS:
         QRandomGenerator random(2027);
         const QByteArray alphabet("\t\t;\r\n\r\n -.,0123456789ANr.Platz\x00", 31);
         for (int file = 0; file < 2000; ++file) {
-            QByteArray bytes;
-            const int length = static_cast<int>(random.bounded(120));
-            for (int i = 0; i < length; ++i)
-                bytes.append(alphabet[static_cast<int>(random.bounded(alphabet.size()))]);
+            const QByteArray bytes = randomFile(random, alphabet, 120, false);
             const QString text = QString::fromLatin1(bytes);
             QByteArray utf16("\xFF\xFE");
             utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
