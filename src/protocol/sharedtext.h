@@ -11,6 +11,7 @@ class SharedText
 {
 public:
     explicit SharedText(QString text);
+    Q_DISABLE_COPY_MOVE(SharedText)
 
     QStringView text() const { return m_text; }
     // A part of text(), as a string sharing its memory.

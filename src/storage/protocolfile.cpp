@@ -136,9 +136,8 @@ template <typename Take> void forEachLine(QStringView text, Take take)
             const qsizetype end = block + FirstMarked(ends);
             if (end < start) // the LF of a CR LF
                 continue;
-            // Before take: the line's end may be overwritten by a reader sharing the text (SharedText).
-            const bool crLf = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n';
             take(text.sliced(start, end - start));
+            const bool crLf = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n';
             start = end + (crLf ? 2 : 1);
         }
     }
@@ -319,10 +318,10 @@ std::optional<QList<ProtocolTable::Row>> ReadProtocolText(QIODevice& device, qsi
     QList<ProtocolTable::Row> rows;
     Fields fields;
     bool first = true;
-    const auto take = [&](const Fields& fields, SharedText& text) {
-        if (std::exchange(first, false) && isHeaderLine(fields))
+    const auto take = [&](const Fields& lineFields, SharedText& text) {
+        if (std::exchange(first, false) && isHeaderLine(lineFields))
             return;
-        readRow(fields, text, rows.emplaceBack());
+        readRow(lineFields, text, rows.emplaceBack());
     };
     if (const auto utf16 = utf16ByteOrderMark(device)) {
         auto lines = readUtf16Lines(device, *utf16, maxLines);
