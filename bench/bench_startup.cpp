@@ -49,18 +49,23 @@ enum class Backup
     AsSaved,
 };
 
+// Two runs each, as the program counts by default, with their total and its difference to the handicap
+// as a second run records them; ranked and written by the program's own code.
 QByteArray savedBackupOf(int rows)
 {
     RaceProtocol protocol;
-    protocol.setRunCount(1);
+    protocol.setRunCount(2);
+    const QString handicap = FormatSeconds(90000);
     QList<ProtocolTable::Row> runners;
     runners.reserve(rows);
     for (int row = 0; row < rows; ++row) {
         // Runs of 40 to 50 s, in no order.
-        const QString run = FormatRaceTime(40000 + (row * 7919) % 1000 * 10);
+        const RaceTime first = 40000 + (row * 7919) % 1000 * 10;
+        const RaceTime second = 40000 + (row * 104729) % 1000 * 10;
         runners.append({QStringLiteral("1."), QString::number(row + 1),
-                        QStringLiteral("L\u00e4ufer %1").arg(row), QStringLiteral("Ort"),
-                        QStringLiteral("45,00"), run, MissingText, run, QString()});
+                        QStringLiteral("L\u00e4ufer %1").arg(row), QStringLiteral("Ort"), handicap,
+                        FormatRaceTime(first), FormatRaceTime(second), FormatRaceTime(first + second),
+                        FormatSeconds(std::abs(first + second - ParseSeconds(handicap)))});
     }
     protocol.table().setRows(runners);
     protocol.RankProtocol();
