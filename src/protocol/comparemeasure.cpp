@@ -11,7 +11,7 @@ char16_t lowered(QChar c)
 // "-" and "aus" (in any case of A–Z) weigh more than any value.
 qsizetype measure(QStringView text)
 {
-    if (text == u"-")
+    if (text.size() == 1 && text.front() == u'-')
         return 20;
     if (text.size() == 3 && lowered(text[0]) == u'a' && lowered(text[1]) == u'u' && lowered(text[2]) == u's')
         return 20;
