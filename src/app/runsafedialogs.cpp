@@ -56,16 +56,42 @@ void RunSafeDialogs::show(const Message& message)
         return;
     }
     m_heldBack.append(message);
-    // One line: the newest message, its lines joined.
-    m_noticeLine.setText(QString(message.text).replace(u'\n', u' '));
+    showLine(message.text);
+}
+
+void RunSafeDialogs::showLine(const QString& text)
+{
+    // One line: the newest text, its lines joined.
+    m_noticeLine.setText(QString(text).replace(u'\n', u' '));
     m_noticeLine.show();
 }
 
 void RunSafeDialogs::showHeldBack()
 {
-    m_noticeLine.hide();
-    m_noticeLine.clear();
+    if (m_notice.isEmpty())
+        hideLine();
+    else
+        showLine(m_notice);
     const QList<Message> waiting = std::exchange(m_heldBack, {});
     for (const Message& message : waiting)
         show(message);
+}
+
+void RunSafeDialogs::showNotice(const QString& text)
+{
+    m_notice = text;
+    showLine(text);
+}
+
+void RunSafeDialogs::clearNotice()
+{
+    m_notice.clear();
+    if (m_heldBack.isEmpty())
+        hideLine();
+}
+
+void RunSafeDialogs::hideLine()
+{
+    m_noticeLine.hide();
+    m_noticeLine.clear();
 }

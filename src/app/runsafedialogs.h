@@ -27,8 +27,11 @@ public:
     void showError(const QString& text) override;
     bool askPrinter(QPrinter& printer) override;
 
-    // The clock rests: the messages held back are shown, the notice line goes.
+    // The clock rests: the messages held back are shown; the notice line keeps only a notice.
     void showHeldBack();
+    // A notice that asks nothing: the line shows it until clearNotice().
+    void showNotice(const QString& text);
+    void clearNotice();
 
 private:
     struct Message
@@ -38,9 +41,12 @@ private:
     };
 
     void show(const Message& message);
+    void showLine(const QString& text);
+    void hideLine();
 
     OperatorDialogs& m_dialogs;
     QLabel& m_noticeLine;
     std::function<bool()> m_runIsOn;
     QList<Message> m_heldBack;
+    QString m_notice;
 };

@@ -6,6 +6,7 @@
 #include "settings/monitorentries.h"
 #include "timing/raceclock.h"
 #include "timing/racecolours.h"
+#include "ui/dialogrun.h"
 #include "ui/elidingcombobox.h"
 #include "ui/widgetstyle.h"
 
@@ -186,7 +187,7 @@ bool TCfgDialog::ask()
 {
     if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
-    return exec() == QDialog::Accepted;
+    return DialogRun::exec(*this) == QDialog::Accepted;
 }
 
 CfgSettings TCfgDialog::chosen() const

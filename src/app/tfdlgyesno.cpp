@@ -1,5 +1,7 @@
 #include "tfdlgyesno.h"
 
+#include "ui/dialogrun.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -46,7 +48,7 @@ bool TFDlgYesNo::ask(const QString& question)
         move(parentWidget()->geometry().center() - rect().center());
     m_no->setDefault(true);
     m_no->setFocus();
-    return exec() == QDialog::Accepted;
+    return DialogRun::exec(*this) == QDialog::Accepted;
 }
 
 QString TFDlgYesNo::question() const

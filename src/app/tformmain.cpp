@@ -9,7 +9,7 @@
 #include "protocol/protocolgrid.h"
 #include "protocolfilecommands.h"
 #include "protocolstrip.h"
-#include "racecommandsoverpopups.h"
+#include "racecommandpassage.h"
 #include "runsafedialogs.h"
 #include "startlist/startlistcommands.h"
 #include "startlist/startnumberbox.h"
@@ -200,6 +200,8 @@ TFormMain::~TFormMain()
     for (QObject* field :
          std::initializer_list<QObject*>{m_timing->eZeile, m_timing->eName, m_timing->cbStartN->lineEdit()})
         field->disconnect(this);
+    // Nor may the start number, left so, take a runner from the race that is gone.
+    disconnect(m_timing->cbStartN, &StartNumberBox::numberTyped, nullptr, nullptr);
 }
 
 QAction* TFormMain::addCommand(const QString& name, const QString& text, const QKeySequence& shortcut)
@@ -232,6 +234,8 @@ void TFormMain::buildWindow()
 
     m_deleteRow = new QAction(QStringLiteral("Zeile entfernen"), m_grid);
     m_deleteRow->setObjectName(QStringLiteral("Zeileentfernen1"));
+    m_deleteRow->setShortcut(Qt::Key_Delete);
+    m_deleteRow->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     m_markFallen = new QAction(QStringLiteral("Läufer gestürzt"), m_grid);
     m_markFallen->setObjectName(QStringLiteral("LauferElimineren1"));
     m_grid->addAction(m_deleteRow);
@@ -256,7 +260,7 @@ void TFormMain::holdBackMessagesDuringRuns()
 
 void TFormMain::connectCommands()
 {
-    new RaceCommandsOverPopups(m_timing->findChildren<CommandButton*>(), this);
+    new RaceCommandPassage(m_timing->findChildren<CommandButton*>(), this);
     connect(m_commands.mTimer, &QAction::triggered, this, &TFormMain::bTimerClick);
     connect(m_commands.mStart, &QAction::triggered, this, [this] { mStartClick(); });
     connect(m_commands.mStop, &QAction::triggered, this, [this] { mStopClick(); });
@@ -284,7 +288,10 @@ void TFormMain::connectCommands()
         addCommand(QStringLiteral("mUndo"), QStringLiteral("Rückgängig"), QKeySequence(Qt::CTRL | Qt::Key_Z));
     QAction* redo = addCommand(QStringLiteral("mRedo"), QStringLiteral("Wiederholen"), QKeySequence());
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    connect(undo, &QAction::triggered, this, [this] { m_session.undo(); });
+    connect(undo, &QAction::triggered, this, [this] {
+        if (m_session.undo())
+            m_runSafeDialogs->clearNotice(); // what it told of is taken back
+    });
     connect(redo, &QAction::triggered, this, [this] { m_session.redo(); });
     // Leaving the title, the name or the start number shows them to the audience.
     connect(m_timing->eZeile, &QLineEdit::editingFinished, this, &TFormMain::eZeileExit);
@@ -298,7 +305,8 @@ void TFormMain::connectStartList()
     m_startList =
         new StartListCommands(controls,
                               {[this](const QString& path) { m_session.loadStartList(path); },
-                               [this](int index) { m_session.stepTo(index); }},
+                               [this](int index) { m_session.stepTo(index); },
+                               [this](const QString& number) { m_session.takeStartNumber(number); }},
                               *m_dialogs, m_files.programDir, m_fileCommands->fileKinds().text, this);
     connect(m_timing->bDB, &QToolButton::clicked, m_startList, &StartListCommands::bDBClick);
     connect(&m_session, &RaceSession::startListChanged, this,
@@ -323,23 +331,28 @@ void TFormMain::connectSession()
             [this](const QString& text) { m_dialogs->showError(text); });
     connect(&m_session, &RaceSession::informed, this,
             [this](const QString& text) { m_dialogs->showInformation(text); });
+    connect(&m_session, &RaceSession::noticed, this,
+            [this](const QString& text) { m_runSafeDialogs->showNotice(text); });
     const RaceClock& clock = m_session.clock();
     connect(&clock, &RaceClock::countdownEnded, &m_sound, &CountdownSound::PlayCountdownSound);
 }
 
 void TFormMain::bTimerClick()
 {
+    m_timing->cbStartN->takeTypedNumber();
     if (m_session.timer())
         RefreshDisplays();
 }
 
 void TFormMain::mStartClick(std::optional<std::uint32_t> tick)
 {
+    m_timing->cbStartN->takeTypedNumber();
     m_session.start(tick);
 }
 
 void TFormMain::mStopClick(std::optional<std::uint32_t> tick)
 {
+    m_timing->cbStartN->takeTypedNumber();
     m_session.stop(tick);
 }
 
@@ -358,9 +371,11 @@ void TFormMain::onClockChanged(ClockState state)
     updateCommandStates();
     switch (state) {
     case ClockState::Countdown:
+        m_runSafeDialogs->clearNotice();
         m_timing->bSTART->setFocus();
         break;
     case ClockState::Running:
+        m_runSafeDialogs->clearNotice();
         if (clock.countdownLength() > 0) // TIMER is shown
             ApplyCountdownColour();
         m_timing->bSTOP->setFocus();

@@ -1,8 +1,8 @@
 #include "timingarea.h"
 
+#include "protocol/handicapfilter.h"
 #include "protocol/singlelinevalidator.h"
 #include "startlist/fittinglabel.h"
-#include "startlist/handicapfilter.h"
 #include "startlist/startnumberbox.h"
 #include "timing/clockpanel.h"
 #include "timing/commandbutton.h"
@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QToolButton>
 
 TimingArea::TimingArea(const RaceCommands& commands, QWidget* parent)
@@ -57,6 +58,9 @@ TimingArea::TimingArea(const RaceCommands& commands, QWidget* parent)
     LabelBase->setAlignment(Qt::AlignCenter);
     LabelBase->setFont(arialFont(16, true));
     LabelBase->setEnabled(false);
+    // In the entry area the page keys step through the start list.
+    addStepKey(sb1m, Qt::Key_PageUp, QStringLiteral("Voriger Läufer (Bild auf)"));
+    addStepKey(sb1p, Qt::Key_PageDown, QStringLiteral("Nächster Läufer (Bild ab)"));
 
     addLabel(QStringLiteral("Nr.:"), 376, 46);
     cbStartN->setObjectName(QStringLiteral("cbStartN"));
@@ -81,6 +85,13 @@ TimingArea::TimingArea(const RaceCommands& commands, QWidget* parent)
     bSTART->setEnabledFace(RaceColours::StartGreen);
     bSTOP->setEnabledFace(RaceColours::StopRed);
     bRESET->setEnabledFace(RaceColours::ResetBlack);
+}
+
+void TimingArea::addStepKey(QToolButton* step, Qt::Key key, const QString& hint)
+{
+    step->setToolTip(hint);
+    auto* shortcut = new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, step, &QToolButton::click);
 }
 
 QLabel* TimingArea::addLabel(const QString& text, int x, int y)

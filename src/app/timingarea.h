@@ -39,6 +39,7 @@ public:
     Led* const Led2;
 
 private:
+    void addStepKey(QToolButton* step, Qt::Key key, const QString& hint);
     QLabel* addLabel(const QString& text, int x, int y);
     QLineEdit* addEdit(const QString& name, const QRect& geometry);
     QToolButton* addToolButton(const QString& name, const QString& text, const QRect& geometry);

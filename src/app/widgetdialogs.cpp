@@ -3,6 +3,7 @@
 #include "choicedialog.h"
 #include "storage/filekinds.h"
 #include "tfdlgyesno.h"
+#include "ui/dialogrun.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -22,6 +23,8 @@ public:
         : QFileDialog(parent, QString(), folder, filter)
         , m_suffix(suffix)
     {
+        // Qt's own dialog: a system one would take the race keys.
+        setOption(QFileDialog::DontUseNativeDialog);
         setAcceptMode(QFileDialog::AcceptOpen);
         setFileMode(QFileDialog::ExistingFile);
         setDefaultSuffix(m_suffix);
@@ -43,14 +46,6 @@ private:
     const QString m_suffix;
 };
 
-// Every dialog comes up above the audience windows, which stay on top of the main window: a modal
-// dialog beneath one would block the race keys unseen.
-int execAboveAudienceWindows(QDialog& dialog)
-{
-    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
-    return dialog.exec();
-}
-
 } // namespace
 
 WidgetDialogs::WidgetDialogs(QWidget* mainWindow)
@@ -70,6 +65,7 @@ std::optional<OperatorDialogs::SaveChoice> WidgetDialogs::askSaveFile(const QStr
                                                                       int kindIndex)
 {
     QFileDialog dialog(m_mainWindow, QString(), folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(kindFilters);
     const int selected = qBound(1, kindIndex, static_cast<int>(kindFilters.size()));
@@ -80,7 +76,7 @@ std::optional<OperatorDialogs::SaveChoice> WidgetDialogs::askSaveFile(const QStr
         dialog.setDefaultSuffix(FileKinds::extension(static_cast<int>(kindFilters.indexOf(filter)) + 1));
     });
     dialog.selectFile(fileName);
-    if (execAboveAudienceWindows(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (DialogRun::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return SaveChoice{dialog.selectedFiles().front(),
                       static_cast<int>(kindFilters.indexOf(dialog.selectedNameFilter())) + 1};
@@ -90,7 +86,7 @@ std::optional<QString> WidgetDialogs::askOpenFile(const QString& folder, const Q
                                                   const QString& defaultSuffix)
 {
     OpenDialog dialog(m_mainWindow, folder, filter, defaultSuffix);
-    if (execAboveAudienceWindows(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (DialogRun::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().front();
 }
@@ -99,7 +95,7 @@ std::optional<int> WidgetDialogs::askChoice(const QString& title, const QString&
                                             const QStringList& items, int preselected)
 {
     ChoiceDialog dialog(m_mainWindow, title, text, items, preselected);
-    if (execAboveAudienceWindows(dialog) != QDialog::Accepted)
+    if (DialogRun::exec(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.chosen();
 }
@@ -119,11 +115,11 @@ void WidgetDialogs::showMessage(QMessageBox::Icon icon, const QString& text)
     // Messages carry paths and names from outside: never read as markup.
     QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok, m_mainWindow);
     box.setTextFormat(Qt::PlainText);
-    execAboveAudienceWindows(box);
+    DialogRun::exec(box);
 }
 
 bool WidgetDialogs::askPrinter(QPrinter& printer)
 {
     QPrintDialog dialog(&printer, m_mainWindow);
-    return execAboveAudienceWindows(dialog) == QDialog::Accepted;
+    return DialogRun::exec(dialog) == QDialog::Accepted;
 }

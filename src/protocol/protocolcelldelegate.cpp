@@ -1,5 +1,7 @@
 #include "protocolcelldelegate.h"
 
+#include "handicapfilter.h"
+#include "protocolcolumn.h"
 #include "singlelinevalidator.h"
 
 #include <QLineEdit>
@@ -8,7 +10,12 @@ QWidget* ProtocolCellDelegate::createEditor(QWidget* parent, const QStyleOptionV
                                             const QModelIndex& index) const
 {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* line = qobject_cast<QLineEdit*>(editor))
-        line->setValidator(new SingleLineValidator(line));
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line)
+        return editor;
+    line->setValidator(new SingleLineValidator(line));
+    // A handicap is typed as in the entry field.
+    if (index.column() == ProtocolColumn::Vorgabezeit)
+        new HandicapFilter(line);
     return editor;
 }

@@ -14,6 +14,12 @@ bool isTextColumn(int column)
     return column >= ProtocolColumn::Nr && column <= ProtocolColumn::Ort;
 }
 
+// The operator corrects the runner's data in place: number, name, club and handicap.
+bool isEditableColumn(int column)
+{
+    return isTextColumn(column) || column == ProtocolColumn::Vorgabezeit;
+}
+
 int compareCells(const QString& a, const QString& b, int column)
 {
     return isTextColumn(column) ? CompareText(a, b) : CompareMeasure(a, b);
@@ -117,14 +123,14 @@ QVariant ProtocolTable::headerData(int section, Qt::Orientation orientation, int
 Qt::ItemFlags ProtocolTable::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags result = QAbstractTableModel::flags(index);
-    if (index.isValid() && isTextColumn(index.column()))
+    if (index.isValid() && isEditableColumn(index.column()))
         result |= Qt::ItemIsEditable;
     return result;
 }
 
 bool ProtocolTable::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole || !isTextColumn(index.column()))
+    if (!index.isValid() || role != Qt::EditRole || !isEditableColumn(index.column()))
         return false;
     const QString text = value.toString();
     if (m_editor && text != m_rows[index.row()][index.column()])

@@ -35,6 +35,9 @@ RaceProtocol::Recorded RaceProtocol::RecordRun(const RunnerEntry& entry, RaceTim
         (!entry.startNumber.isEmpty() && m_runCount == 2) ? m_table.findRow(Nr, entry.startNumber) : -1;
     int row = 0;
     if (existing >= 0) {
+        const QString& earlier = m_table.cell(existing, Lauf2);
+        if (ParseRaceTime(earlier) > 0)
+            result.replacedRun = earlier;
         row = recordSecondRun(existing, runTime);
     } else {
         result.enteredHandicap = NormaliseHandicap(entry.handicap);
@@ -48,10 +51,13 @@ RaceProtocol::Recorded RaceProtocol::RecordRun(const RunnerEntry& entry, RaceTim
 int RaceProtocol::recordSecondRun(int row, RaceTime runTime)
 {
     m_table.setCell(row, Lauf2, FormatRaceTime(runTime));
-    const RaceTime total = ParseRaceTime(m_table.cell(row, Lauf1)) + ParseRaceTime(m_table.cell(row, Lauf2));
-    m_table.setCell(row, Zeit, FormatRaceTime(total));
     const QString handicap = NormaliseHandicap(m_table.cell(row, Vorgabezeit));
     m_table.setCell(row, Vorgabezeit, handicap);
+    // A runner who fell stays out of the ranking whatever he runs afterwards.
+    if (m_table.cell(row, Lauf1) == FallenText || m_table.cell(row, Zeit) == FallenText)
+        return row;
+    const RaceTime total = ParseRaceTime(m_table.cell(row, Lauf1)) + runTime;
+    m_table.setCell(row, Zeit, FormatRaceTime(total));
     m_table.setCell(row, Differenz, differenceText(total, ParseSeconds(handicap)));
     return row;
 }
@@ -147,6 +153,16 @@ void RaceProtocol::markFallen(int row)
     m_table.setCell(row, Differenz, FallenText);
     m_table.setChanged();
     RankProtocol();
+}
+
+int RaceProtocol::correctHandicap(int row, const QString& handicap)
+{
+    m_table.editCell(row, Vorgabezeit, handicap);
+    // A row with a total gets its difference anew; "-", "AUS" and an empty row keep theirs.
+    const QString& total = m_table.cell(row, Zeit);
+    if (!total.isEmpty() && total != MissingText && total != FallenText)
+        m_table.setCell(row, Differenz, differenceText(ParseRaceTime(total), ParseSeconds(handicap)));
+    return rank()[row];
 }
 
 void RaceProtocol::deleteRow(int row)

@@ -17,6 +17,7 @@ public:
     {
         int row = -1;                           // the runner's row after ranking
         std::optional<QString> enteredHandicap; // the entry's handicap in normal form, for a new row
+        std::optional<QString> replacedRun;     // a second run's earlier time, which this run replaced
     };
 
     explicit RaceProtocol(QObject* parent = nullptr);
@@ -37,6 +38,9 @@ public:
     void RankProtocol();
     // Marks a row's runs, total and difference "AUS", then ranks.
     void markFallen(int row);
+    // A corrected handicap (in normal form): the row's difference refreshed, then ranks.
+    // Returns the row's index after ranking.
+    int correctHandicap(int row, const QString& handicap);
     // Deletes a data row (the only one is emptied), then ranks.
     void deleteRow(int row);
     // Empties the protocol and forgets the best time.

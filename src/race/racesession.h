@@ -119,6 +119,9 @@ public:
     bool loadStartList(const QString& path);
     // Shows the start list's runner at index; nothing when there is none there.
     void stepTo(int index);
+    // A start number the operator typed: the start list's runner of that number, or, where the list
+    // has none, that number with name, club and handicap empty. Without a start list it is only typed.
+    void takeStartNumber(const QString& number);
 
     // The settings dialog's choices: the runs per runner, the countdown, the barrier ports.
     void applySettings(const CfgSettings& chosen, bool portChoiceChanged);
@@ -143,6 +146,8 @@ Q_SIGNALS:
     void startListChanged(bool newList);
     void failed(const QString& message);
     void informed(const QString& message);
+    // Worth the operator's eye, but no question: a run that replaced an earlier one.
+    void noticed(const QString& notice);
 
 private:
     enum class Records

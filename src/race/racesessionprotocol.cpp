@@ -44,6 +44,9 @@ void RaceSession::recordRun(const RunnerEntry& entry, RaceTime runTime)
     }
     saveBackup();
     Q_EMIT rowRecorded(recorded.row);
+    if (recorded.replacedRun)
+        Q_EMIT noticed(QStringLiteral("Lauf 2 von Nr. %1 ersetzt (vorher %2) – Strg+Z nimmt es zurück")
+                           .arg(entry.startNumber, *recorded.replacedRun));
 }
 
 int RaceSession::stoppedRunRow() const
@@ -84,11 +87,21 @@ void RaceSession::editCell(int row, int column, const QString& text)
     ProtocolTable& table = m_protocol.table();
     if (row < 0 || row >= table.rowCount() || column < 0 || column >= ProtocolColumn::Count)
         return;
+    const bool handicap = column == ProtocolColumn::Vorgabezeit;
     const QString before = table.cell(row, column);
-    tape(line(QStringLiteral("ZELLE"), {QString::number(row + 1), table.headerText(column), before, text}));
-    table.editCell(row, column, text);
-    m_history->cellEdited(row, column, before, m_selectedRow());
-    changed(-1);
+    const QString after = handicap && text != before ? NormaliseHandicap(text) : text;
+    if (handicap && after == before)
+        return;
+    tape(line(QStringLiteral("ZELLE"), {QString::number(row + 1), table.headerText(column), before, after}));
+    if (!handicap) {
+        table.editCell(row, column, after);
+        m_history->cellEdited(row, column, before, m_selectedRow());
+        changed(-1);
+        return;
+    }
+    // The handicap decides the difference: the row is ranked again and stays selected.
+    changing();
+    changed(m_protocol.correctHandicap(row, after));
 }
 
 void RaceSession::onSorted()
@@ -261,6 +274,21 @@ void RaceSession::stepTo(int index)
     Q_EMIT startListChanged(false);
     setRunner(m_startList.current());
     Q_EMIT runnerChosen();
+}
+
+void RaceSession::takeStartNumber(const QString& number)
+{
+    if (m_startList.isEmpty())
+        return;
+    // The runner shown already keeps what the operator typed for him.
+    if (m_startList.position() >= 0 && m_startList.indexOf(number) == m_startList.position())
+        return;
+    const int index = m_startList.indexOf(number);
+    if (index >= 0) {
+        stepTo(index);
+        return;
+    }
+    setRunner({number, {}, {}, {}});
 }
 
 void RaceSession::applySettings(const CfgSettings& chosen, bool portChoiceChanged)

@@ -35,14 +35,27 @@ RunnerEntry StartList::runner(int index) const
     return {fields[0], fields[1], fields[2], NormaliseHandicap(fields[3])};
 }
 
+QStringView StartList::startNumberOf(const QString& line)
+{
+    const QStringView source = QStringView(line).left(StartNumberSource);
+    const qsizetype tab = source.indexOf(u'\t');
+    return tab < 0 ? source : source.left(tab);
+}
+
 QStringList StartList::startNumbers() const
 {
     QStringList numbers;
     numbers.reserve(m_entries.size());
-    for (const QString& line : m_entries) {
-        const QStringView source = QStringView(line).left(StartNumberSource);
-        const qsizetype tab = source.indexOf(u'\t');
-        numbers.append((tab < 0 ? source : source.left(tab)).toString());
-    }
+    for (const QString& line : m_entries)
+        numbers.append(startNumberOf(line).toString());
     return numbers;
+}
+
+int StartList::indexOf(QStringView number) const
+{
+    for (int index = 0; index < size(); ++index) {
+        if (startNumberOf(m_entries[index]) == number)
+            return index;
+    }
+    return -1;
 }

@@ -29,8 +29,12 @@ public:
     RunnerEntry current() const { return runner(m_position); }
     // The drop-down entries: each line up to its first TAB, from its first 255 characters.
     QStringList startNumbers() const;
+    // The first entry whose drop-down entry is number, or -1.
+    int indexOf(QStringView number) const;
 
 private:
+    static QStringView startNumberOf(const QString& line);
+
     QStringList m_entries;
     bool m_byPosition = false;
     int m_position = -1;

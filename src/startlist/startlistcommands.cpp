@@ -19,6 +19,8 @@ StartListCommands::StartListCommands(const StartListControls& controls, Race rac
     connect(m_controls.sb1p, &QAbstractButton::clicked, this, [this] { m_race.stepTo(m_position + 1); });
     connect(m_controls.cbStartN, &StartNumberBox::entryChosen, this,
             [this](int index) { m_race.stepTo(index); });
+    connect(m_controls.cbStartN, &StartNumberBox::numberTyped, this,
+            [this](const QString& number) { m_race.takeNumber(number); });
 }
 
 void StartListCommands::bDBClick()

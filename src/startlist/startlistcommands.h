@@ -31,6 +31,7 @@ public:
     {
         std::function<void(const QString& path)> load;
         std::function<void(int index)> stepTo;
+        std::function<void(const QString& number)> takeNumber;
     };
 
     StartListCommands(const StartListControls& controls, Race race, OperatorDialogs& dialogs, QString folder,

@@ -43,10 +43,20 @@ void StartNumberBox::setStartNumbers(const QStringList& numbers)
 
 void StartNumberBox::setStartNumber(const QString& number)
 {
+    m_taken = number;
     setTypingLimit(UnlimitedLength);
     setCurrentText(number);
     if (lineEdit()->hasFocus())
         limitTyping();
+}
+
+void StartNumberBox::takeTypedNumber()
+{
+    const QString typed = currentText();
+    if (typed == m_taken)
+        return;
+    m_taken = typed;
+    Q_EMIT numberTyped(typed);
 }
 
 void StartNumberBox::showPopup()
@@ -70,6 +80,10 @@ bool StartNumberBox::eventFilter(QObject* watched, QEvent* event)
             hidePopup();
             return true;
         }
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            leaveByTab(key->key() == Qt::Key_Tab);
+            return true;
+        }
         const bool editing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
                              key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
                              (!key->text().isEmpty() && key->text().front().isPrint());
@@ -91,9 +105,20 @@ void StartNumberBox::focusInEvent(QFocusEvent* event)
 
 void StartNumberBox::focusOutEvent(QFocusEvent* event)
 {
-    if (event->reason() != Qt::PopupFocusReason)
+    if (event->reason() != Qt::PopupFocusReason) {
         setTypingLimit(UnlimitedLength);
+        // While the drop-down is open the operator is still typing.
+        if (!view()->isVisible())
+            takeTypedNumber();
+    }
     QComboBox::focusOutEvent(event);
+}
+
+void StartNumberBox::leaveByTab(bool forward)
+{
+    hidePopup();
+    takeTypedNumber();
+    focusNextPrevChild(forward);
 }
 
 void StartNumberBox::onTextEdited(const QString& text)

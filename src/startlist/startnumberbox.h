@@ -20,12 +20,17 @@ public:
     void setStartNumbers(const QStringList& numbers);
     // A start number set by the program is shown whole, however long.
     void setStartNumber(const QString& number);
+    // The typed number is the runner's: numberTyped() tells it, when it differs from the last one set or
+    // told. Leaving the field does this too.
+    void takeTypedNumber();
 
     void showPopup() override;
 
 Q_SIGNALS:
     // The drop-down closed on the entry at index.
     void entryChosen(int index);
+    // The operator typed this number and left the field (or gave a race command).
+    void numberTyped(const QString& number);
 
 private Q_SLOTS:
     void onItemSelected(const QModelIndex& index);
@@ -43,7 +48,12 @@ private:
     void limitTyping();
     void setTypingLimit(int length);
 
+    // Tab in the open drop-down closes it and moves on as Tab does.
+    void leaveByTab(bool forward);
+
     bool m_plain = true;
+    // The number last set by the program or told as typed.
+    QString m_taken;
     // The last key deleted: the text is not completed then.
     bool m_deleting = false;
 };

@@ -21,6 +21,8 @@ public:
     // The face colour while enabled; an invalid colour keeps the normal button face.
     void setEnabledFace(const QColor& colour);
 
+    static constexpr int FocusFrameWidth = 3;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -23,10 +23,12 @@ public:
     FakeLinePorts ports;
     std::unique_ptr<TFormMain> form;
 
-    // Creates and shows the window, as the program start does.
-    void start(const ProgramFiles& files)
+    // Creates and shows the window, as the program start does; with realDialogs its dialogs are the
+    // program's own, which the test must answer itself.
+    void start(const ProgramFiles& files, bool realDialogs = false)
     {
-        form = std::make_unique<TFormMain>(ProgramEnvironment{ticks, files, ports, &dialogs});
+        form = std::make_unique<TFormMain>(
+            ProgramEnvironment{ticks, files, ports, realDialogs ? nullptr : &dialogs});
         form->raceClock().setPause([this](int milliseconds) { ticks.advance(uint(milliseconds)); });
         form->countdownSound().setEnabled(false);
         form->show();

@@ -12,6 +12,7 @@
 #include "temporaryprogram.h"
 #include "timing/led.h"
 #include "timing/racecolours.h"
+#include "ui/dialogrun.h"
 #include "ui/elidingcombobox.h"
 
 #include <QClipboard>
@@ -237,7 +238,8 @@ private Q_SLOTS:
             QCOMPARE(shown.palette().color(QPalette::Window), RaceColours::SkyBlue);
             // Centred, up to the frames around the two windows.
             QVERIFY((shown.geometry().center() - app.form->geometry().center()).manhattanLength() <= 4);
-            QVERIFY(shown.isModal());
+            // It holds the operator's other input back, as a modal dialog does.
+            QCOMPARE(DialogRun::openDialog(), &shown);
         }));
         for (const auto& [caption, text] :
              {std::pair{u"LabelPort"_s, u"Lichtschranken:"_s}, std::pair{u"LabelAlg"_s, u"Kontakten:"_s},
@@ -728,7 +730,7 @@ private Q_SLOTS:
         bool onTop = false;
         QTimer answer;
         connect(&answer, &QTimer::timeout, this, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
+            QWidget* modal = DialogRun::openDialog();
             if (!modal || !modal->isVisible())
                 return;
             answer.stop();

@@ -9,6 +9,7 @@
 #include "storage/protocolfile.h"
 #include "temporaryprogram.h"
 #include "timing/led.h"
+#include "ui/dialogrun.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -349,7 +350,7 @@ private Q_SLOTS:
         const QString text = u"Der Schreibfehler der Datei: /tmp/<b>Tom & Jerry</b>.html"_s;
         QString shown;
         QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            auto* box = qobject_cast<QMessageBox*>(DialogRun::openDialog());
             if (!box)
                 return;
             const auto* label = box->findChild<QLabel*>(u"qt_msgbox_label"_s);
@@ -385,7 +386,7 @@ private Q_SLOTS:
         QWidget window;
         WidgetDialogs dialogs(&window);
         QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<QFileDialog*>(DialogRun::openDialog());
             auto* name = dialog ? dialog->findChild<QLineEdit*>(u"fileNameEdit"_s) : nullptr;
             if (!name)
                 return;

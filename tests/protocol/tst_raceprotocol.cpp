@@ -215,15 +215,55 @@ private Q_SLOTS:
         QCOMPARE(second.row, 0);
     }
 
+    // A runner who fell in his first run stays out of the ranking; his second run is kept, and is no
+    // best time.
     void secondRunAfterFall()
     {
         RaceProtocol protocol;
+        record(protocol, u"5"_s, u"Vroni"_s, u"60"_s, 35000);
         record(protocol, u"9"_s, u"Toni"_s, u"60"_s, 30000);
-        protocol.markFallen(0);
-        record(protocol, u"9"_s, u"Toni"_s, u"60"_s, 31000);
-        QCOMPARE(protocol.table().row(0)[Lauf1], u"AUS"_s);
-        QCOMPARE(protocol.table().row(0)[Zeit], u"31,00"_s);
-        QCOMPARE(protocol.table().row(0)[Differenz], u"29,00"_s);
+        protocol.markFallen(protocol.table().findRow(Nr, u"9"_s));
+        const RaceProtocol::Recorded second = protocol.RecordRun({u"9"_s, u"Toni"_s, {}, u"60"_s}, 29000);
+        QCOMPARE(protocol.table().row(second.row),
+                 (ProtocolTable::Row{u"-"_s, u"9"_s, u"Toni"_s, u"Ort"_s, u"60,00"_s, u"AUS"_s, u"29,00"_s,
+                                     u"AUS"_s, u"AUS"_s}));
+        QCOMPARE(second.row, 1);
+        QVERIFY(!second.replacedRun);
+        QCOMPARE(protocol.BestTime(), 35000);
+    }
+
+    // A corrected handicap gives the row its difference anew and ranks it; a row without a total or a
+    // fallen runner keeps "-" or "AUS".
+    void correctedHandicapRanksAnew()
+    {
+        RaceProtocol protocol;
+        for (const auto& [number, run] :
+             {std::pair{u"12"_s, 22000}, std::pair{u"13"_s, 23000}, std::pair{u"12"_s, 22000},
+              std::pair{u"13"_s, 24020}, std::pair{u"15"_s, 25000}})
+            record(protocol, number, u"R"_s + number, u"45"_s, run);
+        QCOMPARE(column(protocol, Nr), (QStringList{u"12"_s, u"13"_s, u"15"_s}));
+        QCOMPARE(protocol.correctHandicap(1, u"47,50"_s), 0);
+        QCOMPARE(protocol.table().row(0),
+                 (ProtocolTable::Row{u"1."_s, u"13"_s, u"R13"_s, u"Ort"_s, u"47,50"_s, u"23,00"_s, u"24,02"_s,
+                                     u"47,02"_s, u"0,48"_s}));
+        QCOMPARE(column(protocol, Platz), (QStringList{u"1."_s, u"2."_s, u"3."_s}));
+        QCOMPARE(protocol.correctHandicap(2, u"50,00"_s), 2);
+        QCOMPARE(protocol.table().row(2)[Differenz], u"-"_s);
+        protocol.markFallen(1);
+        QCOMPARE(protocol.correctHandicap(protocol.table().findRow(Nr, u"12"_s), u"48,00"_s), 2);
+        QCOMPARE(protocol.table().row(2)[Differenz], u"AUS"_s);
+    }
+
+    // A further run of a finished row replaces its second run and says which time it replaced.
+    void furtherRunTellsTheReplacedTime()
+    {
+        RaceProtocol protocol;
+        record(protocol, u"30"_s, u"Sepp"_s, u"3"_s, 1500);
+        QVERIFY(!protocol.RecordRun({u"30"_s, {}, {}, {}}, 1410).replacedRun);
+        const RaceProtocol::Recorded third = protocol.RecordRun({u"30"_s, {}, {}, {}}, 1600);
+        QCOMPARE(third.replacedRun, std::optional<QString>(u"1,41"_s));
+        QCOMPARE(protocol.table().row(third.row)[Lauf2], u"1,60"_s);
+        QCOMPARE(protocol.table().row(third.row)[Zeit], u"3,10"_s);
     }
 
     void fallingOnlyRunnerLeavesNoBestTime()

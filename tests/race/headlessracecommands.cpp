@@ -1,7 +1,6 @@
 // The commands of the headless race: the clock by keys, barriers and the countdown, the protocol as
 // the grid and the menus change it, the settings dialog and the start list.
 #include "headlessrace.h"
-
 #include "platform/lineport.h"
 #include "settings/cfgsettings.h"
 #include "storage/protocolfile.h"
@@ -25,9 +24,9 @@ const QList<RunnerEntry> Runners{
 };
 
 // Pasted TABs, line ends and backslashes go on the tape escaped; the backup has blanks for them.
-const QStringList EditTexts{u"1"_s,          u"7"_s,    u"99"_s,          QString(),
-                            u"Anna Huber"_s, u"Ötzi"_s, u"Weiß-Blau"_s,   u"O'Brien"_s,
-                            u"Gries"_s,      u"x"_s,    u"Tab\tpasted"_s, u"C:\\Ort\r\n"_s};
+const QStringList EditTexts{u"1"_s,           u"7"_s,           u"99"_s,      QString(),  u"Anna Huber"_s,
+                            u"Ötzi"_s,        u"Weiß-Blau"_s,   u"O'Brien"_s, u"Gries"_s, u"x"_s,
+                            u"Tab\tpasted"_s, u"C:\\Ort\r\n"_s, u"45,5"_s,    u"-3"_s};
 
 QString runnerText(const RunnerEntry& runner)
 {
@@ -305,8 +304,8 @@ QString HeadlessRace::protocolCommand()
     const bool running = m_state == ClockState::Running || m_state == ClockState::Countdown;
     const int roll = chance(100);
     if (roll < 36) {
-        // The grid edits the text columns only.
-        const int column = oneIn(12) ? Zeit : Nr + chance(3);
+        // The grid edits the runner's columns (number, name, club, handicap) only.
+        const int column = oneIn(12) ? Zeit : Nr + chance(4);
         const QString text = oneIn(5) ? m_model.rows()[row][column] : EditTexts[chance(EditTexts.size())];
         const bool taken = m_session->protocol().table().setData(
             m_session->protocol().table().index(row, column), text, Qt::EditRole);

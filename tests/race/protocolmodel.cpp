@@ -92,10 +92,13 @@ int ProtocolModel::recordRun(const RunnerEntry& runner, RaceTime run)
     if (row >= 0) {
         Row& cells = m_rows[row];
         cells[Lauf2] = FormatRaceTime(run);
-        const RaceTime total = ParseRaceTime(cells[Lauf1]) + run;
-        cells[Zeit] = FormatRaceTime(total);
         cells[Vorgabezeit] = NormaliseHandicap(cells[Vorgabezeit]);
-        cells[Differenz] = difference(total, ParseSeconds(cells[Vorgabezeit]));
+        // A fallen runner stays out: his total and difference stay "AUS".
+        if (cells[Lauf1] != FallenText && cells[Zeit] != FallenText) {
+            const RaceTime total = ParseRaceTime(cells[Lauf1]) + run;
+            cells[Zeit] = FormatRaceTime(total);
+            cells[Differenz] = difference(total, ParseSeconds(cells[Vorgabezeit]));
+        }
     } else {
         const QString handicap = NormaliseHandicap(runner.handicap);
         const bool oneRun = m_runCount != 2;
@@ -153,8 +156,23 @@ bool ProtocolModel::editCell(int row, int column, const QString& text)
 {
     if (m_rows[row][column] == text)
         return false;
+    if (column == Vorgabezeit)
+        return correctHandicap(row, NormaliseHandicap(text));
     changing();
     m_rows[row][column] = text;
+    return true;
+}
+
+bool ProtocolModel::correctHandicap(int row, const QString& handicap)
+{
+    if (m_rows[row][Vorgabezeit] == handicap)
+        return false;
+    changing();
+    Row& cells = m_rows[row];
+    cells[Vorgabezeit] = handicap;
+    if (!cells[Zeit].isEmpty() && cells[Zeit] != MissingText && cells[Zeit] != FallenText)
+        cells[Differenz] = difference(ParseRaceTime(cells[Zeit]), ParseSeconds(handicap));
+    rank();
     return true;
 }
 

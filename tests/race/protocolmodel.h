@@ -34,7 +34,8 @@ public:
     int stoppedRunRow() const;
     void markFallen(int row);
     void deleteRow(int row);
-    // False when the cell holds the text already: that is no change.
+    // False when the cell holds the text already (a handicap also in its normal form): that is no
+    // change. A handicap is put in its normal form, the row's difference follows it, then the ranking.
     bool editCell(int row, int column, const QString& text);
     void clear();
     // A click on a column's heading: ascending by it, descending when ascending by it already or
@@ -52,6 +53,7 @@ public:
     void newProgram();
 
 private:
+    bool correctHandicap(int row, const QString& handicap);
     struct Step
     {
         Rows rows;

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPixmapCache>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -266,13 +267,68 @@ private Q_SLOTS:
         QCOMPARE(fields(), (QStringList{u"b13"_s, u"Berta"_s, QString(), u"0,00"_s}));
         QCOMPARE(label(), u"3 von 4"_s);
 
-        // A start number typed and left is only text.
+        // A start number typed and left takes its runner.
         cbStartN()->lineEdit()->selectAll();
         QTest::keyClicks(cbStartN()->lineEdit(), u"A7"_s);
         cbStartN()->hidePopup();
         edit(u"eVerein"_s)->setFocus();
-        QCOMPARE(label(), u"3 von 4"_s);
-        QCOMPARE(fields().value(1), u"Berta"_s);
+        QCOMPARE(label(), u"1 von 4"_s);
+        QCOMPARE(fields(), (QStringList{u"A7"_s, u"Sepp"_s, QString(), u"0,00"_s}));
+    }
+
+    // The typed start number decides whose run it is: leaving the field (Tab, a click elsewhere) or a
+    // race key takes the list's runner of that number; a number the list lacks empties the other fields.
+    void typedNumberTakesItsRunner_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<QStringList>("row");
+        const QStringList franz{u"9"_s, u"Franz Huber"_s, u"SC Unken"_s, u"1,20"_s};
+        QTest::newRow("Tab") << u"9"_s << u"Tab"_s << franz;
+        QTest::newRow("a click on the club") << u"9"_s << u"click"_s << franz;
+        QTest::newRow("START at once") << u"9"_s << u"F5"_s << franz;
+        QTest::newRow("not on the list, Tab")
+            << u"121"_s << u"Tab"_s << QStringList{u"121"_s, u"Vroni"_s, QString(), u"0,00"_s};
+        QTest::newRow("the runner shown")
+            << u"5"_s << u"Tab"_s << QStringList{u"5"_s, u"Vroni"_s, u"SC Unken"_s, u"1,80"_s};
+    }
+    void typedNumberTakesItsRunner()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, leave);
+        QFETCH(QStringList, row);
+        importList("5\tG\xFCnther M\xF6\xDF\tSC Unken\t1,80\r\n7\tSepp\tLofer\t2\r\n"
+                   "9\tFranz Huber\tSC Unken\t1,2\r\n12\tAnna\tLofer\t3\r\n");
+        cbStartN()->setFocus();
+        cbStartN()->lineEdit()->selectAll();
+        QTest::keyClicks(cbStartN()->lineEdit(), typed);
+        QCOMPARE(cbStartN()->currentText(), typed);
+        QVERIFY(cbStartN()->view()->isVisible());
+        if (leave == u"Tab") {
+            QTest::keyClick(cbStartN()->view(), Qt::Key_Tab);
+            QVERIFY(!cbStartN()->view()->isVisible());
+            QCOMPARE(QApplication::focusWidget(), edit(u"eName"_s));
+            if (row[1] == u"Vroni") {
+                edit(u"eName"_s)->selectAll(); // as the operator does on the runner shown
+                QTest::keyClicks(edit(u"eName"_s), u"Vroni"_s);
+            }
+        } else if (leave == u"click") {
+            cbStartN()->hidePopup();
+            QTest::mouseClick(edit(u"eVerein"_s), Qt::LeftButton);
+        }
+        if (leave != u"F5") // the handicap is put in its normal form when the run is recorded
+            QCOMPARE(fields().first(3), row.first(3));
+        app().key(Qt::Key_F5);
+        QVERIFY(!cbStartN()->view()->isVisible());
+        app().ticks.advance(1810);
+        app().key(Qt::Key_F9);
+        const ProtocolTable::Row& recorded = app().table().row(0);
+        QCOMPARE(QStringList(recorded.begin() + Nr, recorded.begin() + Lauf1), row);
+        QFile backup(m_program->files().backupBesideProgram());
+        QVERIFY(backup.open(QIODevice::ReadOnly));
+        QStringList cells = row;
+        cells.replaceInStrings(QRegularExpression(u"^$"_s), u" "_s); // the file's empty cell
+        QVERIFY(backup.readAll().contains((cells.join(u'\t') + u"\t1,81\t"_s).toLatin1()));
     }
 
     // Typing a start number opens the list; the race keys and a press on START or STOPP act at once all the
@@ -409,6 +465,53 @@ private Q_SLOTS:
         eZeit->setFocus();
         edit(u"eName"_s)->setFocus();
         QCOMPARE(eZeit->text(), u"0,00"_s);
+    }
+
+    // A point or a comma, typed or from the number pad, is the decimal separator; the second is refused.
+    void handicapTakesAPointOrAComma_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("numberPad");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a point") << u"45.5"_s << false << u"45,50"_s;
+        QTest::newRow("the number pad's key") << u"45.5"_s << true << u"45,50"_s;
+        QTest::newRow("a second point") << u"4.5.5"_s << false << u"4,55"_s;
+        QTest::newRow("a comma after a point") << u"4.5,5"_s << false << u"4,55"_s;
+    }
+    void handicapTakesAPointOrAComma()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, numberPad);
+        QFETCH(QString, shown);
+        QLineEdit* eZeit = edit(u"eZeit"_s);
+        eZeit->setFocus();
+        for (const QChar key : typed)
+            QTest::keyClick(eZeit, key.toLatin1(), numberPad ? Qt::KeypadModifier : Qt::NoModifier);
+        QTest::keyClick(eZeit, Qt::Key_Return);
+        QCOMPARE(eZeit->text(), shown);
+        run(3000);
+        QCOMPARE(app().table().cell(0, Vorgabezeit), shown);
+    }
+
+    // Page up and page down in the entry area step through the start list.
+    void pageKeysStepThroughTheList()
+    {
+        importList("7\tSepp\tLofer\t45\r\n8\tAnna\tUnken\t50\r\n9\tToni\tLofer\t40\r\n");
+        edit(u"eName"_s)->setFocus();
+        QTest::keyClick(edit(u"eName"_s), Qt::Key_PageDown);
+        QCOMPARE(label(), u"2 von 3"_s);
+        QCOMPARE(fields(), (QStringList{u"8"_s, u"Anna"_s, u"Unken"_s, u"50,00"_s}));
+        cbStartN()->setFocus();
+        QTest::keyClick(cbStartN()->lineEdit(), Qt::Key_PageDown);
+        QCOMPARE(label(), u"3 von 3"_s);
+        QTest::keyClick(cbStartN()->lineEdit(), Qt::Key_PageDown); // the last runner stays
+        QCOMPARE(fields(), (QStringList{u"9"_s, u"Toni"_s, u"Lofer"_s, u"40,00"_s}));
+        QTest::keyClick(edit(u"eZeit"_s), Qt::Key_PageUp);
+        QCOMPARE(label(), u"2 von 3"_s);
+        // Outside the entry area the keys are the grid's own.
+        child<ProtocolGrid>(u"SortGrid1"_s)->setFocus();
+        QTest::keyClick(child<ProtocolGrid>(u"SortGrid1"_s), Qt::Key_PageDown);
+        QCOMPARE(label(), u"2 von 3"_s);
     }
 
     void titleReachesWindowOneWhenLeft()

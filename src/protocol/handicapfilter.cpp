@@ -47,8 +47,12 @@ bool HandicapFilter::eventFilter(QObject* watched, QEvent* event)
 bool HandicapFilter::eZeitKeyPress(const QString& typed)
 {
     const QString separator = QLocale().decimalPoint();
-    if (typed == separator)
-        return m_eZeit->text().contains(separator);
+    // A point or a comma, typed or from the number pad's decimal key, is the user's separator.
+    if (typed == u"." || typed == u",") {
+        if (!m_eZeit->text().contains(separator) && decimalsAfterTyping(separator) <= MaxDecimals)
+            m_eZeit->insert(separator);
+        return true;
+    }
     const bool digit = typed.size() == 1 && typed[0] >= u'0' && typed[0] <= u'9';
     if (typed == u"\b")
         return false;

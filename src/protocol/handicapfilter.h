@@ -5,8 +5,8 @@
 class QLineEdit;
 
 // The handicap field's rules: only digits (at most two decimals), one decimal separator of the user's
-// locale and Backspace may be typed, Ctrl+A and Ctrl+C work; Enter and leaving the field bring the text into
-// its normal form ("12,5" gives "12,50").
+// locale (typed as a point or a comma) and Backspace may be typed, Ctrl+A and Ctrl+C work; Enter and leaving
+// the field bring the text into its normal form ("12,5" gives "12,50").
 class HandicapFilter : public QObject
 {
     Q_OBJECT

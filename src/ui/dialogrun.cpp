@@ -1,0 +1,138 @@
+#include "dialogrun.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWindow>
+
+QList<QPointer<QDialog>> DialogRun::s_open;
+
+int DialogRun::exec(QDialog& dialog)
+{
+    guardInput();
+    // Above the audience windows, which stay on top of the main window: a dialog beneath one would
+    // hold the operator's input back unseen.
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    dialog.setWindowModality(Qt::NonModal);
+    dialog.setResult(0);
+    QEventLoop loop;
+    const QMetaObject::Connection finished = connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    s_open.append(&dialog);
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+    if (dialog.isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    disconnect(finished);
+    s_open.removeAll(&dialog);
+    // The window behind takes the keys again.
+    if (QDialog* outer = openDialog())
+        outer->activateWindow();
+    else if (QWidget* behind = dialog.parentWidget())
+        behind->window()->activateWindow();
+    return dialog.result();
+}
+
+QDialog* DialogRun::openDialog()
+{
+    s_open.removeAll(nullptr);
+    return s_open.isEmpty() ? nullptr : s_open.last().data();
+}
+
+void DialogRun::guardInput()
+{
+    static DialogRun* guard = nullptr;
+    if (guard)
+        return;
+    guard = new DialogRun;
+    guard->setParent(qApp);
+    qApp->installEventFilter(guard);
+}
+
+bool DialogRun::eventFilter(QObject* watched, QEvent* event)
+{
+    QDialog* dialog = s_open.isEmpty() ? nullptr : openDialog();
+    if (!dialog || isInside(watched, dialog))
+        return false;
+    if (event->type() == QEvent::WindowActivate && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow()) {
+        // A click on a window behind gives it the keys: they go back to the dialog.
+        QTimer::singleShot(0, dialog, [dialog] { dialog->activateWindow(); });
+        return false;
+    }
+    if (event->type() == QEvent::Close) {
+        // The window system's close of a window behind is refused; the program's own goes through.
+        if (!event->spontaneous())
+            return false;
+        event->ignore();
+        return true;
+    }
+    if (!isHeldBack(event->type()))
+        return false;
+    // Accepting the override keeps a window behind from giving its short-cuts.
+    if (event->type() == QEvent::ShortcutOverride)
+        event->accept();
+    return true;
+}
+
+bool DialogRun::isHeldBack(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DialogRun::isInside(QObject* receiver, const QWidget* dialog)
+{
+    QWidget* widget = nullptr;
+    if (receiver->isWidgetType()) {
+        widget = static_cast<QWidget*>(receiver);
+    } else if (receiver->isWindowType()) {
+        widget = widgetOf(static_cast<QWindow*>(receiver));
+        // A window of no widget (a native dialog's) is none of the program's windows behind.
+        if (!widget)
+            return true;
+    } else {
+        return true; // not a window's event: actions, timers, sockets
+    }
+    // Only the dialog can have opened a popup (a completer's, a drop-down's) meanwhile.
+    if (widget->window()->windowType() == Qt::Popup)
+        return true;
+    for (; widget; widget = widget->parentWidget()) {
+        if (widget == dialog)
+            return true;
+    }
+    return false;
+}
+
+QWidget* DialogRun::widgetOf(const QWindow* window)
+{
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (QWidget* widget : windows) {
+        if (widget->windowHandle() == window)
+            return widget;
+    }
+    return nullptr;
+}

@@ -1,0 +1,164 @@
+#include "formdriver.h"
+#include "storage/timingtape.h"
+#include "temporaryprogram.h"
+#include "ui/dialogrun.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QLocale>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using namespace ProtocolColumn;
+
+// The race commands act while any dialog or question of the program is open, with the tick of the key
+// or the press: the dialog stays open meanwhile, and input for the window behind is held back.
+class TestFormDialogs : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryProgram> m_program;
+    std::unique_ptr<FormDriver> m_app;
+
+    QByteArray backup() const
+    {
+        QFile file(m_program->files().backupBesideProgram());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QList<TapeLine> tapeLines(const QString& event) const
+    {
+        QList<TapeLine> lines;
+        for (const TapeRecord& record : TimingTape::read(m_app->form->session().tapePath())) {
+            if (record.line.event == event)
+                lines.append(record.line);
+        }
+        return lines;
+    }
+    // Opens the dialog as the operator does.
+    void open(const QString& opener)
+    {
+        if (opener == u"close")
+            m_app->form->close();
+        else
+            QTest::mouseClick(m_app->child<QToolButton>(opener), Qt::LeftButton);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QApplication::setApplicationName(u"Quendrel"_s);
+    }
+    void init()
+    {
+        m_program = std::make_unique<TemporaryProgram>();
+        m_app = std::make_unique<FormDriver>();
+        m_app->start(m_program->files(), true);
+    }
+    void cleanup()
+    {
+        if (m_app->form)
+            m_app->form->closeWithoutQuestion();
+        m_app.reset();
+        m_program.reset();
+    }
+
+    void raceCommandsThroughEveryDialog_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::newRow("Protokoll drucken") << u"sbPrint"_s;
+        QTest::newRow("Speichern als") << u"sbSave"_s;
+        QTest::newRow("Protokoll öffnen") << u"sbLoad"_s;
+        QTest::newRow("Startliste öffnen") << u"bDB"_s;
+        QTest::newRow("Neu") << u"sbCLS"_s;
+        QTest::newRow("closing the window") << u"close"_s;
+    }
+    void raceCommandsThroughEveryDialog()
+    {
+        QFETCH(QString, opener);
+        FormDriver& app = *m_app;
+        app.timeRun(u"1"_s, u"Erste"_s, u"2"_s, 2100); // the protocol has places: every command is on
+        app.enterRunner(u"5"_s, u"Günther Möß"_s, u"1,80"_s);
+        app.key(Qt::Key_F5);
+        const std::uint32_t started = app.ticks.now();
+        RaceClock& clock = app.form->raceClock();
+
+        bool acted = false;
+        QTimer whileOpen;
+        connect(&whileOpen, &QTimer::timeout, this, [&] {
+            QDialog* dialog = DialogRun::openDialog();
+            if (!dialog || !dialog->isVisible() || !QTest::qWaitForWindowActive(dialog))
+                return;
+            whileOpen.stop();
+            const auto act = [&] {
+                app.ticks.advance(1800);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+                QCOMPARE(clock.state(), ClockState::Stopped);
+                QVERIFY(dialog->isVisible());
+                // Other input for the window behind is held back.
+                auto* name = app.child<QLineEdit>(u"eName"_s);
+                QTest::keyClicks(name, u"x"_s);
+                QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+                QCOMPARE(name->text(), u"Günther Möß"_s);
+                QVERIFY(app.table().findRow(Nr, u"5"_s) >= 0);
+                app.ticks.advance(3000);
+                QTest::mousePress(app.button(u"bRESET"_s), Qt::LeftButton);
+                QCOMPARE(clock.state(), ClockState::Ready);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+                QCOMPARE(clock.state(), ClockState::Running);
+                QCOMPARE(clock.StartTick(), started + 4800);
+                QVERIFY(dialog->isVisible());
+                QCOMPARE(DialogRun::openDialog(), dialog);
+                acted = true;
+            };
+            act();
+            dialog->reject();
+        });
+        whileOpen.start(0);
+        open(opener);
+        QVERIFY(acted);
+        QVERIFY(app.form->isVisible()); // "Beenden?" answered no
+
+        const int row = app.table().findRow(Nr, u"5"_s);
+        QVERIFY(row >= 0);
+        QCOMPARE(app.table().cell(row, Lauf1), u"1,80"_s);
+        const QList<TapeLine> stops = tapeLines(u"STOPP"_s);
+        QCOMPARE(stops.size(), 2);
+        QCOMPARE(stops.last().tick, started + 1800);
+        QCOMPARE(stops.last().data.value(0), u"1,80"_s);
+        QVERIFY(backup().contains("5\tG\xFCnther M\xF6\xDF\tKirchberg\t1,80\t1,80\t"));
+    }
+
+    // The settings dialog opens at rest; a start meanwhile (a key, as a barrier may) starts the run, and
+    // the dialog stays for the operator to finish or cancel.
+    void startWhileTheSettingsAreOpen()
+    {
+        FormDriver& app = *m_app;
+        bool acted = false;
+        QTimer whileOpen;
+        connect(&whileOpen, &QTimer::timeout, this, [&] {
+            QDialog* dialog = DialogRun::openDialog();
+            if (!dialog || !QTest::qWaitForWindowActive(dialog))
+                return;
+            whileOpen.stop();
+            const auto act = [&] {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+                QCOMPARE(app.form->raceClock().state(), ClockState::Running);
+                QCOMPARE(app.form->raceClock().StartTick(), app.ticks.now());
+                QVERIFY(dialog->isVisible());
+                acted = true;
+            };
+            act();
+            dialog->reject();
+        });
+        whileOpen.start(0);
+        app.key(Qt::Key_E, Qt::AltModifier);
+        QVERIFY(acted);
+        QCOMPARE(tapeLines(u"START"_s).size(), 1);
+    }
+};
+
+QTEST_MAIN(TestFormDialogs)
+#include "tst_formdialogs.moc"
