@@ -23,6 +23,7 @@
 #include "timingarea.h"
 #include "ui/widgetstyle.h"
 #include "widgetdialogs.h"
+#include "windowfit.h"
 #include "windowplacement.h"
 
 #include <QAction>
@@ -51,8 +52,9 @@ TFormMain::TFormMain(const ProgramEnvironment& environment, QWidget* parent)
     // The backup is read while the window is built.
     m_session.readBackupAhead();
     setObjectName(QStringLiteral("FormMain"));
-    setMinimumSize(RaceSettings::MinimumWidth, RaceSettings::MinimumHeight);
-    resize(RaceSettings::MinimumWidth, RaceSettings::MinimumHeight);
+    m_fit = new WindowFit(this, {RaceSettings::MinimumWidth, RaceSettings::MinimumHeight},
+                          {RaceSettings::MinimumWidth, RaceSettings::LeastHeight});
+    resize(minimumSize());
 
     m_commands = {
         addCommand(QStringLiteral("mTimer"), QStringLiteral("Timer"), Qt::Key_F4),
@@ -169,8 +171,8 @@ void TFormMain::applySettings()
     std::optional<QPoint> storedPosition;
     if (m_settings.left || m_settings.top)
         storedPosition = QPoint(m_settings.left.value_or(x()), m_settings.top.value_or(y()));
-    const WindowPlacement placement =
-        WindowPlacement::onScreens(storedPosition, {m_settings.width, m_settings.height}, minimumSize());
+    const WindowPlacement placement = WindowPlacement::onScreens(
+        storedPosition, {m_settings.width, m_settings.height}, minimumSize(), m_fit->frame());
     if (placement.position)
         move(*placement.position);
     resize(placement.size);

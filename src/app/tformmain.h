@@ -25,6 +25,7 @@ class RunSafeDialogs;
 class TCfgDialog;
 class StartListCommands;
 class TimingArea;
+class WindowFit;
 class TickSource;
 
 // The operator's window: it shows the race of the session and forwards the operator's commands to it.
@@ -137,6 +138,7 @@ private:
     StartListCommands* m_startList = nullptr;
     std::unique_ptr<AudienceFeed> m_feed;
     LiveFeed* m_live = nullptr;
+    WindowFit* m_fit = nullptr;
     QTimer m_timerDate;
     bool m_shutDown = false;
 };

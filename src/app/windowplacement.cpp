@@ -7,17 +7,18 @@
 
 namespace {
 
-// Stored numbers may be anything an int holds, so the edges are reckoned in 64 bits.
-bool liesOnScreens(const QPoint& topLeft, const QSize& size, const QRegion& screens)
+// Stored numbers may be anything an int holds, so the edges are reckoned in 64 bits. topLeft is the
+// frame's, size the inside's.
+bool liesOnScreens(const QPoint& topLeft, const QSize& size, const QMargins& frame, const QRegion& screens)
 {
     const QRect bounds = screens.boundingRect();
-    const qint64 right = qint64(topLeft.x()) + size.width() - 1;
-    const qint64 bottom = qint64(topLeft.y()) + size.height() - 1;
+    const qint64 right = qint64(topLeft.x()) + size.width() + frame.left() + frame.right() - 1;
+    const qint64 bottom = qint64(topLeft.y()) + size.height() + frame.top() + frame.bottom() - 1;
     if (topLeft.x() < bounds.left() || topLeft.y() < bounds.top() || right > bounds.right() ||
         bottom > bounds.bottom())
         return false;
     // Within the bounds the frame can be built safely; the screens must cover it without a gap.
-    return QRegion(QRect(topLeft, size)).subtracted(screens).isEmpty();
+    return QRegion(QRect(topLeft, size.grownBy(frame))).subtracted(screens).isEmpty();
 }
 
 QSize largestArea(const QList<QRect>& areas)
@@ -33,22 +34,29 @@ QSize largestArea(const QList<QRect>& areas)
 } // namespace
 
 WindowPlacement WindowPlacement::within(const std::optional<QPoint>& storedPosition, const QSize& storedSize,
-                                        const QSize& minimum, const QList<QRect>& availableAreas)
+                                        const QSize& minimum, const QList<QRect>& availableAreas,
+                                        const QMargins& frame)
 {
     QRegion screens;
     for (const QRect& area : availableAreas)
         screens += area;
-    if (storedPosition && liesOnScreens(*storedPosition, storedSize, screens))
+    if (storedPosition && liesOnScreens(*storedPosition, storedSize, frame, screens))
         return {storedPosition, storedSize};
-    const QSize largest = largestArea(availableAreas);
+    const QSize largest = largestArea(availableAreas).shrunkBy(frame);
     return {std::nullopt, storedSize.boundedTo(largest).expandedTo(minimum)};
 }
 
 WindowPlacement WindowPlacement::onScreens(const std::optional<QPoint>& storedPosition,
-                                           const QSize& storedSize, const QSize& minimum)
+                                           const QSize& storedSize, const QSize& minimum,
+                                           const QMargins& frame)
 {
     QList<QRect> areas;
     for (const QScreen* screen : QGuiApplication::screens())
         areas.append(screen->availableGeometry());
-    return within(storedPosition, storedSize, minimum, areas);
+    return within(storedPosition, storedSize, minimum, areas, frame);
+}
+
+QSize WindowPlacement::minimumFor(const QSize& room, const QSize& designed, const QSize& least)
+{
+    return designed.boundedTo(room).expandedTo(least);
 }

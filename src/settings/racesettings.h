@@ -26,6 +26,8 @@ struct RaceSettings
 
     static constexpr int MinimumWidth = 724;
     static constexpr int MinimumHeight = 534;
+    // On a small screen or at a large scale factor: the fixed strips and a few rows of the protocol.
+    static constexpr int LeastHeight = 380;
     static constexpr int MaximumCountdown = 9999;
     static constexpr int DefaultLivePort = 8080;
 };

@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 #include <cerrno>
 #include <csignal>
 #include <grp.h>
@@ -84,6 +85,11 @@ QRegion availableScreens()
     for (const QScreen* screen : QGuiApplication::screens())
         screens += screen->availableGeometry();
     return screens;
+}
+
+QMargins frameMargins(const FormDriver& app)
+{
+    return app.form->windowHandle()->frameMargins();
 }
 
 QSize largestArea()
@@ -178,7 +184,8 @@ private Q_SLOTS:
     }
 
     // The stored frame where it lies wholly on the screens, else a place the system chooses in a size
-    // no larger than the largest screen. Run on one screen and on two.
+    // no larger than the largest screen leaves inside the window's frame (an invalid size in the table).
+    // Run on one screen and on two.
     void storedFrame_data()
     {
         QTest::addColumn<qint64>("left");
@@ -190,7 +197,7 @@ private Q_SLOTS:
         const QList<QScreen*> screens = QGuiApplication::screens();
         const QRect first = screens.front()->availableGeometry();
         const QRect bounds = availableScreens().boundingRect();
-        const QSize largest = largestArea();
+        const QSize largest; // the largest screen's, less the frame
         const QSize minimum(724, 534);
         QTest::newRow("on the first screen")
             << qint64(first.x() + 10) << qint64(first.y() + 20) << 724ll << 534ll << true << minimum;
@@ -225,15 +232,32 @@ private Q_SLOTS:
                                  "\nTop=" + QByteArray::number(top) + "\nWidth=" + QByteArray::number(width) +
                                  "\nHeight=" + QByteArray::number(height) + "\n");
         FormDriver& app = start();
-        QCOMPARE(app.form->size(), size);
+        QTRY_COMPARE(app.form->size(), size.isValid() ? size : largestArea().shrunkBy(frameMargins(app)));
         const QRect shown = app.form->frameGeometry();
         if (kept)
             QCOMPARE(shown.topLeft(), QPoint(int(left), int(top)));
         // In sight: wholly where its frame fits a screen, else from its top-left corner on.
         const QRegion screens = availableScreens();
         QVERIFY(screens.contains(shown.topLeft()));
-        if (shown.width() <= largestArea().width() && shown.height() <= largestArea().height())
-            QVERIFY2(QRegion(shown).subtracted(screens).isEmpty(), "the window is partly out of sight");
+        QVERIFY2(QRegion(shown).subtracted(screens).isEmpty(), "the window is partly out of sight");
+    }
+
+    // The window fits its screen, also a small one at a large scale factor: the minimum shrinks with the
+    // screen (never below the fixed strips and a few protocol rows), the frame lies on the screen and
+    // nothing of the timing area is cut off. Run on 1280 × 720 and 1366 × 768 at 150 % too.
+    void windowFitsTheScreen()
+    {
+        FormDriver& app = start();
+        const QRect area = app.form->screen()->availableGeometry();
+        QTRY_VERIFY(area.contains(app.form->frameGeometry()));
+        QVERIFY(app.form->minimumHeight() <= area.height());
+        QCOMPARE(app.form->minimumWidth(), 724);
+        QVERIFY(app.form->minimumHeight() >= 380);
+        if (area.height() >= 600)
+            QCOMPARE(app.form->minimumSize(), QSize(724, 534));
+        const auto* timing = app.child<QWidget>(u"TimingArea"_s);
+        QVERIFY(app.form->rect().contains(QRect(timing->mapTo(app.form.get(), QPoint()), timing->size())));
+        QVERIFY(app.child<QTableView>(u"SortGrid1"_s)->viewport()->height() >= 40); // two rows at least
     }
 
     // Values out of their range are brought into it when read, so the columns and the recording agree.
@@ -572,7 +596,8 @@ private Q_SLOTS:
 
     void restartShowsTheSameProtocolAndSettings()
     {
-        m_program->writeSettings("Port1=0\nPort2=0\nAlg=0\nLeft=0\nTop=0\nWidth=800\nHeight=560\nSound=1\n"
+        // A window of the offscreen screen's width with its frame around: it fits.
+        m_program->writeSettings("Port1=0\nPort2=0\nAlg=0\nLeft=0\nTop=0\nWidth=780\nHeight=560\nSound=1\n"
                                  "Monitor=0\nFilterInd=3\nZeile=\nTimer=10\nLauf=1\n");
         {
             FormDriver& app = start();
@@ -590,7 +615,7 @@ private Q_SLOTS:
         QCOMPARE(again.table().cell(1, Laeufer), u"Anna Größl"_s);
         QCOMPARE(again.table().headerText(Lauf1), u"Lauf"_s);
         QCOMPARE(again.child<QLineEdit>(u"eZeile"_s)->text(), u"Gaudirennen, Lofer"_s);
-        QCOMPARE(again.form->size(), QSize(800, 560));
+        QCOMPARE(again.form->size(), QSize(780, 560));
         QCOMPARE(again.form->settings().filterInd, 3);
         QVERIFY(requestClose()); // nothing changed since the start
     }
