@@ -8,6 +8,34 @@
 
 QList<QPointer<QDialog>> DialogRun::s_open;
 
+namespace {
+
+// Ends a dialog's loop when the dialog is hidden (closed, done, or hidden by the program) or destroyed.
+class DialogEnd : public QObject
+{
+public:
+    DialogEnd(QDialog& dialog, QEventLoop& loop)
+        : m_loop(loop)
+    {
+        dialog.installEventFilter(this);
+        connect(&dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+    }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        // A spontaneous hide is the window system's (minimised): the dialog is still open.
+        if (event->type() == QEvent::Hide && !event->spontaneous())
+            m_loop.quit();
+        return false;
+    }
+
+private:
+    QEventLoop& m_loop;
+};
+
+} // namespace
+
 int DialogRun::exec(QDialog& dialog)
 {
     guardInput();
@@ -17,21 +45,23 @@ int DialogRun::exec(QDialog& dialog)
     dialog.setWindowModality(Qt::NonModal);
     dialog.setResult(0);
     QEventLoop loop;
-    const QMetaObject::Connection finished = connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
-    s_open.append(&dialog);
-    dialog.show();
-    dialog.raise();
-    dialog.activateWindow();
-    if (dialog.isVisible())
-        loop.exec(QEventLoop::DialogExec);
-    disconnect(finished);
-    s_open.removeAll(&dialog);
+    const QPointer<QDialog> running(&dialog);
+    {
+        const DialogEnd end(dialog, loop);
+        s_open.append(running);
+        dialog.show();
+        dialog.raise();
+        dialog.activateWindow();
+        if (dialog.isVisible())
+            loop.exec(QEventLoop::DialogExec);
+    }
+    s_open.removeAll(running);
     // The window behind takes the keys again.
     if (QDialog* outer = openDialog())
         outer->activateWindow();
-    else if (QWidget* behind = dialog.parentWidget())
-        behind->window()->activateWindow();
-    return dialog.result();
+    else if (running && running->parentWidget())
+        running->parentWidget()->window()->activateWindow();
+    return running ? running->result() : int(QDialog::Rejected);
 }
 
 QDialog* DialogRun::openDialog()

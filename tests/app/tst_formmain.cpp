@@ -123,6 +123,21 @@ private Q_SLOTS:
         QCOMPARE(lowerDigits(), u"001245"_s);
     }
 
+    // The button Enter gives shows a frame in its caption's colour, plain on its face.
+    void focusedRaceButtonShowsItsFrame()
+    {
+        for (const QString& name : {u"bSTART"_s, u"bTimer"_s}) {
+            CommandButton* shown = button(name);
+            shown->setFocus();
+            const QImage focused = shown->grab().toImage();
+            child<QLineEdit>(u"eName"_s)->setFocus();
+            const QImage unfocused = shown->grab().toImage();
+            const QPoint onFrame(5, shown->height() / 2);
+            QCOMPARE(focused.pixelColor(onFrame), shown->palette().color(QPalette::ButtonText));
+            QCOMPARE(unfocused.pixelColor(onFrame), face(name));
+        }
+    }
+
     void fullCycleByMousePresses()
     {
         enterRunner(u"8"_s, u"Vroni"_s, u"30"_s);
