@@ -4,11 +4,13 @@
 #include "manualticksource.h"
 #include "platform/fakelineports.h"
 #include "scripteddialogs.h"
+#include "storage/timingtape.h"
 #include "timing/commandbutton.h"
 #include "timing/sevensegmentdigit.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <memory>
@@ -27,6 +29,7 @@ public:
     // program's own, which the test must answer itself.
     void start(const ProgramFiles& files, bool realDialogs = false)
     {
+        m_files = files;
         form = std::make_unique<TFormMain>(
             ProgramEnvironment{ticks, files, ports, realDialogs ? nullptr : &dialogs});
         form->raceClock().setPause([this](int milliseconds) { ticks.advance(uint(milliseconds)); });
@@ -44,6 +47,22 @@ public:
         return found;
     }
     CommandButton* button(const QString& name) const { return child<CommandButton>(name); }
+    // The backup file's bytes beside the program.
+    QByteArray backup() const
+    {
+        QFile file(m_files.backupBesideProgram());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Today's tape lines of one event, in order.
+    QList<TapeLine> tapeLines(const QString& event) const
+    {
+        QList<TapeLine> lines;
+        for (const TapeRecord& record : TimingTape::read(form->session().tapePath())) {
+            if (record.line.event == event)
+                lines.append(record.line);
+        }
+        return lines;
+    }
     const ProtocolTable& table() const { return form->protocol().table(); }
 
     QString digits(std::initializer_list<int> numbers) const
@@ -78,4 +97,7 @@ public:
         key(Qt::Key_F9);
         key(Qt::Key_0, Qt::AltModifier);
     }
+
+private:
+    ProgramFiles m_files;
 };

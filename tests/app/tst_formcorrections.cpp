@@ -23,20 +23,6 @@ private:
     FormDriver& app() { return *m_app; }
     ProtocolGrid* grid() { return app().child<ProtocolGrid>(u"SortGrid1"_s); }
     QLabel* notice() { return app().child<QLabel>(u"lNotice"_s); }
-    QByteArray backup() const
-    {
-        QFile file(m_program->files().backupBesideProgram());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    QList<TapeLine> tapeLines(const QString& event)
-    {
-        QList<TapeLine> lines;
-        for (const TapeRecord& record : TimingTape::read(app().form->session().tapePath())) {
-            if (record.line.event == event)
-                lines.append(record.line);
-        }
-        return lines;
-    }
     QStringList row(const QString& number)
     {
         const ProtocolTable::Row& cells = app().table().row(app().table().findRow(Nr, number));
@@ -101,8 +87,8 @@ private Q_SLOTS:
         QCOMPARE(app().table().row(0)[Nr], u"8"_s);
         QCOMPARE(app().form->protocol().BestTime(), 2000);
         QCOMPARE(app().lowerDigits(), u"000200"_s);
-        QVERIFY(backup().contains((fallen.join(u'\t') + u'\t').toLatin1()));
-        QCOMPARE(tapeLines(u"STOPP"_s).last().data.value(0), u"1,90"_s);
+        QVERIFY(m_app->backup().contains((fallen.join(u'\t') + u'\t').toLatin1()));
+        QCOMPARE(m_app->tapeLines(u"STOPP"_s).last().data.value(0), u"1,90"_s);
     }
 
     // The handicap is corrected in the grid like the runner's names: normalised as the entry field
@@ -118,7 +104,7 @@ private Q_SLOTS:
         }
         QCOMPARE(row(u"12"_s).value(Differenz), u"1,00"_s);
         QCOMPARE(app().table().row(0)[Nr], u"13"_s);
-        const QByteArray before = backup();
+        const QByteArray before = m_app->backup();
 
         typeIntoCell(1, Vorgabezeit, u"2.1"_s);
         QTRY_COMPARE(row(u"12"_s).value(Vorgabezeit), u"2,10"_s);
@@ -126,19 +112,19 @@ private Q_SLOTS:
         QCOMPARE(app().table().row(0)[Nr], u"12"_s);
         QCOMPARE(row(u"12"_s).value(Platz), u"1."_s);
         QCOMPARE(grid()->currentRow(), 0); // the corrected runner stays selected
-        QVERIFY(backup().contains("1.\t12\tR12\tKirchberg\t2,10\t1,00\t1,00\t2,00\t0,10\t"));
-        const TapeLine edited = tapeLines(u"ZELLE"_s).last();
+        QVERIFY(m_app->backup().contains("1.\t12\tR12\tKirchberg\t2,10\t1,00\t1,00\t2,00\t0,10\t"));
+        const TapeLine edited = m_app->tapeLines(u"ZELLE"_s).last();
         QCOMPARE(edited.data, (QStringList{u"2"_s, u"Vorgabezeit"_s, u"3,00"_s, u"2,10"_s}));
 
         // The same handicap typed again is no change.
         typeIntoCell(0, Vorgabezeit, u"2,1"_s);
         QTest::qWait(QApplication::doubleClickInterval() + 100);
-        QCOMPARE(tapeLines(u"ZELLE"_s).size(), 1);
+        QCOMPARE(m_app->tapeLines(u"ZELLE"_s).size(), 1);
 
         app().key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(row(u"12"_s).value(Vorgabezeit), u"3,00"_s);
         QCOMPARE(app().table().row(0)[Nr], u"13"_s);
-        QCOMPARE(backup(), before);
+        QCOMPARE(m_app->backup(), before);
     }
 
     // A further run of a finished row replaces its second run: the notice line says so, no dialog;
@@ -196,7 +182,7 @@ private Q_SLOTS:
         QTest::keyClick(grid(), Qt::Key_Delete);
         QCOMPARE(app().table().rowCount(), 1);
         QCOMPARE(app().table().cell(0, Nr), u"1"_s);
-        QCOMPARE(tapeLines(u"ZEILE-ENTFERNT"_s).size(), 1);
+        QCOMPARE(m_app->tapeLines(u"ZEILE-ENTFERNT"_s).size(), 1);
     }
 };
 

@@ -22,20 +22,6 @@ private:
     std::unique_ptr<TemporaryProgram> m_program;
     std::unique_ptr<FormDriver> m_app;
 
-    QByteArray backup() const
-    {
-        QFile file(m_program->files().backupBesideProgram());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    QList<TapeLine> tapeLines(const QString& event) const
-    {
-        QList<TapeLine> lines;
-        for (const TapeRecord& record : TimingTape::read(m_app->form->session().tapePath())) {
-            if (record.line.event == event)
-                lines.append(record.line);
-        }
-        return lines;
-    }
     // Opens the dialog as the operator does.
     void open(const QString& opener)
     {
@@ -124,11 +110,11 @@ private Q_SLOTS:
         const int row = app.table().findRow(Nr, u"5"_s);
         QVERIFY(row >= 0);
         QCOMPARE(app.table().cell(row, Lauf1), u"1,80"_s);
-        const QList<TapeLine> stops = tapeLines(u"STOPP"_s);
+        const QList<TapeLine> stops = m_app->tapeLines(u"STOPP"_s);
         QCOMPARE(stops.size(), 2);
         QCOMPARE(stops.last().tick, started + 1800);
         QCOMPARE(stops.last().data.value(0), u"1,80"_s);
-        QVERIFY(backup().contains("5\tG\xFCnther M\xF6\xDF\tKirchberg\t1,80\t1,80\t"));
+        QVERIFY(m_app->backup().contains("5\tG\xFCnther M\xF6\xDF\tKirchberg\t1,80\t1,80\t"));
     }
 
     // The settings dialog opens at rest; a start meanwhile (a key, as a barrier may) starts the run, and
@@ -156,7 +142,7 @@ private Q_SLOTS:
         whileOpen.start(0);
         app.key(Qt::Key_E, Qt::AltModifier);
         QVERIFY(acted);
-        QCOMPARE(tapeLines(u"START"_s).size(), 1);
+        QCOMPARE(m_app->tapeLines(u"START"_s).size(), 1);
     }
 };
 
