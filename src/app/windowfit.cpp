@@ -36,8 +36,10 @@ void WindowFit::fitMinimum()
 bool WindowFit::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window && event->type() == QEvent::Show) {
-        // The frame is known once the window system has put it around the shown window.
+        // The frame is known once the window system has put it around the shown window, which a
+        // window manager may do a moment later.
         QTimer::singleShot(0, this, &WindowFit::keepOnScreen);
+        QTimer::singleShot(FramedAfter, this, &WindowFit::keepOnScreen);
         connect(m_window->windowHandle(), &QWindow::screenChanged, this, &WindowFit::keepOnScreen,
                 Qt::UniqueConnection);
     }

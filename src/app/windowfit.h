@@ -25,6 +25,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr int FramedAfter = 300; // ms
     void keepOnScreen();
 
     QWidget* m_window;
