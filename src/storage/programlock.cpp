@@ -1,7 +1,10 @@
 #include "programlock.h"
 
+#include "platform/processruns.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
 
 ProgramLock::ProgramLock(const QString& backupPath)
     : m_path(backupPath + QStringLiteral(".lock"))
@@ -14,7 +17,18 @@ ProgramLock::ProgramLock(const QString& backupPath)
 bool ProgramLock::take()
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath()); // the user's data folder, at the first start
-    if (m_lock.tryLock(0))
+    if (m_lock.tryLock(0) || m_lock.error() != QLockFile::LockFailedError)
         return true;
-    return m_lock.error() != QLockFile::LockFailedError;
+    // Taking over a dead program's lock needs room for a helper file, which a full disk doesn't have;
+    // whether its owner still runs needs none.
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    if (!m_lock.getLockInfo(&pid, &host, &program) ||
+        (host == QSysInfo::machineHostName() && !ProcessRuns(pid, program))) {
+        m_lock.removeStaleLockFile();
+        m_lock.tryLock(0); // without room no lock is written: the program goes on without one
+        return true;
+    }
+    return false;
 }

@@ -191,6 +191,9 @@ QByteArray formatLine(const QString& writtenText, const TapeLine& line)
 
 std::optional<TapeRecord> parseLine(QByteArrayView line, WrittenTimes& times)
 {
+    // A copy made on another system may end its lines with CR LF; a CR of the data is written escaped.
+    if (line.endsWith('\r'))
+        line.chop(1);
     const QString text = QString::fromUtf8(line);
     QVarLengthArray<QStringView, 16> fields;
     qsizetype start = 0;

@@ -3,6 +3,7 @@
 #include "settings/programfiles.h"
 #include "smalldisk.h"
 #include "storage/backupfile.h"
+#include "storage/programlock.h"
 #include "storage/protocolfile.h"
 #include "syncedfolders.h"
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -325,6 +327,51 @@ private Q_SLOTS:
         QCOMPARE(
             QProcess::execute(QStringLiteral(QUENDREL_BACKUP_WRITER), {u"limit"_s, u"100000000"_s, path}), 0);
         QCOMPARE(fileContents(path), bytesOf(1));
+    }
+
+    // The lock of a program that is gone is taken over, also on a full disk, where the helper file the
+    // take-over needs can't be written, and where a lock was left empty; a copy that runs keeps its lock.
+    void lockOfAProgramGoneIsTakenOver_data()
+    {
+        QTest::addColumn<QString>("fileSystem");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<bool>("taken");
+        for (const QString& fileSystem : SmallDisk::fileSystems()) {
+            for (const auto& [owner, taken] : {std::pair{u"gone"_s, true}, std::pair{u"left empty"_s, true},
+                                               std::pair{u"a copy that runs"_s, false}})
+                QTest::newRow(qPrintable(fileSystem + u", "_s + owner)) << fileSystem << owner << taken;
+        }
+    }
+    void lockOfAProgramGoneIsTakenOver()
+    {
+        QFETCH(QString, fileSystem);
+        QFETCH(QString, owner);
+        QFETCH(bool, taken);
+        const SmallDisk disk(fileSystem);
+        SKIP_WITHOUT_SMALL_DISK(disk);
+        const QString backup = disk.filePath(u"Quendrel-Sicherungsdatei.txt"_s);
+        const QString lockPath = backup + u".lock"_s;
+        QLockFile copy(lockPath);
+        QVERIFY(copy.tryLock(0));
+        if (owner != u"a copy that runs") {
+            QFile file(lockPath);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QByteArray lines = file.readAll();
+            file.close();
+            copy.unlock();
+            QProcess gone; // its number is free again once it has ended
+            gone.start(u"true"_s, {});
+            QVERIFY(gone.waitForStarted());
+            const qint64 pid = gone.processId();
+            QVERIFY(gone.waitForFinished());
+            lines = QByteArray::number(pid) + lines.mid(lines.indexOf('\n'));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(owner == u"gone" ? lines : QByteArray());
+            file.close();
+        }
+        QVERIFY(disk.fill());
+        ProgramLock lock(backup);
+        QCOMPARE(lock.take(), taken);
     }
 };
 

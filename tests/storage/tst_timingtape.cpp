@@ -118,6 +118,29 @@ private Q_SLOTS:
         QVERIFY(!TimingTape::parse(line));
     }
 
+    // A tape copied on another system, its lines ending with CR LF, reads as the tape itself.
+    void tapeWithCrLfReadsTheSame()
+    {
+        tape().write(QList<TapeLine>{{u"START"_s, u"Taste"_s, 2, {u"7"_s, u"Sepp"_s}},
+                                     {u"STOPP"_s, u"Taste"_s, 3, {u"1,23"_s, u"a\r"_s}},
+                                     {u"RESET"_s, u"Taste"_s, 4, {}}});
+        const QString copy = m_folder.filePath(u"kopie.txt"_s);
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents(tapePath(m_now.date())).replace("\n", "\r\n"));
+        file.close();
+        int unreadable = -1;
+        const QList<TapeRecord> read = TimingTape::read(copy, &unreadable);
+        QCOMPARE(unreadable, 0);
+        const QList<TapeRecord> original = TimingTape::read(tapePath(m_now.date()));
+        QCOMPARE(read.size(), 3);
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            QCOMPARE(read[i].line.event, original[i].line.event);
+            QCOMPARE(read[i].line.data, original[i].line.data);
+        }
+        QCOMPARE(read[1].line.data.last(), u"a\r"_s);
+    }
+
     // Lines are added at the end, also by a later program run; a new day starts a file of its own.
     void appendsAcrossRunsAndDays()
     {
