@@ -2,7 +2,7 @@
 
 #include "timing/ticksource.h"
 
-// Milliseconds of the monotonic clock, cut to 32 bits.
+// Milliseconds since the boot, suspend included, cut to 32 bits.
 class SteadyTickSource final : public TickSource
 {
 public:
