@@ -4,6 +4,7 @@
 #include "race/tapereplay.h"
 #include "settings/racesettings.h"
 #include "storage/exportcommands.h"
+#include "storage/timingtape.h"
 #include "ui/operatordialogs.h"
 
 #include <QFileInfo>
@@ -45,6 +46,9 @@ void ProtocolFileCommands::sbLoadClick()
         return;
     if (TapeReplay::isTape(*path))
         openTape(*path);
+    else if (TimingTape::isTapeName(QFileInfo(*path).fileName()))
+        // Named as a tape, read as a protocol it would replace the race's rows with junk.
+        m_dialogs.showError(QStringLiteral("Die Datei ist kein lesbares Zeitband: ") + *path);
     else
         m_session.openProtocolFile(*path);
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <limits>
 
 namespace {
+
+const QString TapePrefix = QStringLiteral("Quendrel-Zeitband-");
 
 const QString WrittenFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 constexpr int FixedFields = 4; // written, tick, event, source
@@ -238,7 +241,15 @@ TimingTape::TimingTape(Folder folder, Now now)
 
 QString TimingTape::fileName(QDate day)
 {
-    return QStringLiteral("Quendrel-Zeitband-") + day.toString(u"yyyy-MM-dd") + QStringLiteral(".txt");
+    return TapePrefix + day.toString(u"yyyy-MM-dd") + QStringLiteral(".txt");
+}
+
+bool TimingTape::isTapeName(const QString& name)
+{
+    static const QRegularExpression tapeName(u'^' + QRegularExpression::escape(TapePrefix) +
+                                                 QStringLiteral("\\d{4}-\\d{2}-\\d{2}\\.txt$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return tapeName.match(name).hasMatch();
 }
 
 QString TimingTape::path() const

@@ -65,6 +65,8 @@ public:
     void setFallbackFolder(QString folder) { m_fallbackFolder = std::move(folder); }
 
     static QString fileName(QDate day);
+    // Whether a file's name is a tape's, of any day.
+    static bool isTapeName(const QString& name);
     // Today's tape in the folder in force.
     QString path() const;
 

@@ -339,6 +339,19 @@ private Q_SLOTS:
         QCOMPARE(app.table().rowCount(), 100'000);
     }
 
+    // A file named as a tape that reads as none replaces nothing: the operator is told.
+    void junkNamedAsATapeIsRefused()
+    {
+        FormDriver& app = start();
+        app.timeRun(u"1"_s, u"Bleibt"_s, u"45"_s, 44500);
+        const QString junk = m_program->path(u"Quendrel-Zeitband-2026-12-12.txt"_s);
+        writeFile(junk, "\x00\x01 kein Zeitband\r\n");
+        app.dialogs.openAnswers = {junk};
+        QTest::mouseClick(app.child<QToolButton>(u"sbLoad"_s), Qt::LeftButton);
+        QCOMPARE(app.dialogs.messages, QStringList{u"Die Datei ist kein lesbares Zeitband: "_s + junk});
+        QCOMPARE(app.table().cell(0, Laeufer), u"Bleibt"_s);
+    }
+
     // The backup holds the race: it is read whole at start-up, however long.
     void longBackupIsReadWhole()
     {
