@@ -200,7 +200,8 @@ TFormMain::~TFormMain()
     // Closing a window that still shows takes the focus from its field, whose leaving would refresh
     // the displays of a main window that is half gone.
     for (QObject* field :
-         std::initializer_list<QObject*>{m_timing->eZeile, m_timing->eName, m_timing->cbStartN->lineEdit()})
+         std::initializer_list<QObject*>{m_timing->eZeile, m_timing->eName, m_timing->eVerein,
+                                         m_timing->eZeit, m_timing->cbStartN->lineEdit()})
         field->disconnect(this);
     // Nor may the start number, left so, take a runner from the race that is gone.
     disconnect(m_timing->cbStartN, &StartNumberBox::numberTyped, nullptr, nullptr);
@@ -299,6 +300,9 @@ void TFormMain::connectCommands()
     connect(m_timing->eZeile, &QLineEdit::editingFinished, this, &TFormMain::eZeileExit);
     connect(m_timing->eName, &QLineEdit::editingFinished, this, &TFormMain::eZeileExit);
     connect(m_timing->cbStartN->lineEdit(), &QLineEdit::editingFinished, this, &TFormMain::eZeileExit);
+    // Club and handicap reach no audience, but a run on takes them at once (its tape notes them).
+    for (QLineEdit* field : {m_timing->eVerein, m_timing->eZeit})
+        connect(field, &QLineEdit::editingFinished, this, [this] { m_session.setRunner(currentEntry()); });
 }
 
 void TFormMain::connectStartList()

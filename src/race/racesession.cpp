@@ -173,8 +173,8 @@ std::optional<RaceSession::OpenRunOffer> RaceSession::openRunOffer()
     const OpenRun* run = m_openRun.get();
     if (!run)
         return std::nullopt;
-    const QStringList& fields = run->start.line.data; // start number, name, club, handicap
-    const QString since = run->start.written.time().toString(u"HH:mm:ss");
+    const QStringList& fields = run->runner; // start number, name, club, handicap
+    const QString since = run->since.time().toString(u"HH:mm:ss");
     const QString named = QStringLiteral("Der Lauf von %1 (Nr. %2) ").arg(fields.value(1), fields.value(0));
     // After a reboot the tick counts from another start: the run's time is lost to the clock.
     if (run->bootId.isEmpty() || run->bootId != m_bootId) {
@@ -194,7 +194,7 @@ void RaceSession::resumeOpenRun(bool goOn)
     const std::unique_ptr<OpenRun> run = std::move(m_openRun);
     if (!run)
         return;
-    const QStringList& fields = run->start.line.data;
+    const QStringList& fields = run->runner;
     if (!goOn) {
         tape(TapeLine{QStringLiteral("LAUF-ABGEBROCHEN"), ByProgram, run->start.line.tick, fields});
         return;
@@ -234,6 +234,17 @@ void RaceSession::setRunner(const RunnerEntry& runner)
     m_runner = runner;
     if (!same)
         Q_EMIT runnerChanged();
+    tapeRunnerOnCourse();
+}
+
+void RaceSession::tapeRunnerOnCourse()
+{
+    // The runner typed while the run is on is the run's: a crash before STOPP leaves him on the tape.
+    const ClockState state = m_clock.state();
+    if ((state != ClockState::Running && state != ClockState::Countdown) || runnerFields() == m_tapedRunner)
+        return;
+    m_tapedRunner = runnerFields();
+    tape(line(QStringLiteral("LAEUFER"), m_tapedRunner, ByKey));
 }
 
 void RaceSession::takeRunnerFromRow(int row)
@@ -311,10 +322,15 @@ void RaceSession::onClockState(ClockState state)
     }
     switch (state) {
     case ClockState::Countdown:
+        m_tapedRunner = runnerFields(); // who is in the fields as the countdown begins
         lines += TapeLine{QStringLiteral("TIMER"), source, m_ticks.now(), {}};
         break;
     case ClockState::Running:
-        lines += TapeLine{QStringLiteral("START"), source, m_clock.StartTick(), runnerFields()};
+        // The countdown starts the run on its own: the runner is the one in the fields at that moment.
+        if (!m_inCommand && m_runnerSource)
+            m_runner = m_runnerSource();
+        m_tapedRunner = runnerFields();
+        lines += TapeLine{QStringLiteral("START"), source, m_clock.StartTick(), m_tapedRunner};
         break;
     case ClockState::Stopped:
         lines += TapeLine{QStringLiteral("STOPP"), source, m_clock.StopTick(),

@@ -185,6 +185,8 @@ private:
     TapeLine line(const QString& event, QStringList data = {}, const QString& source = {}) const;
     void tapeRow(const QString& event, int row);
     QStringList runnerFields() const;
+    // A runner changed during a countdown or a run goes on the tape.
+    void tapeRunnerOnCourse();
     void saveBackup();
     void tell(const QString& message, bool isError);
 
@@ -201,6 +203,8 @@ private:
     std::future<BackupRead> m_backupAhead;
     RunnerEntry m_runner;
     std::function<RunnerEntry()> m_runnerSource;
+    // The runner on the tape for the run on: its START line's, or a later LAEUFER line's.
+    QStringList m_tapedRunner;
     StartList m_startList;
     std::function<int()> m_selectedRow = [] { return -1; };
     QString m_bootId;

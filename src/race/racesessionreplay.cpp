@@ -20,6 +20,7 @@ bool isRemark(const QString& event)
                                      QStringLiteral("RESET"),
                                      QStringLiteral("LICHTSCHRANKE"),
                                      QStringLiteral("LAUF-ABGEBROCHEN"),
+                                     QStringLiteral("LAEUFER"),
                                      QStringLiteral("STARTLISTE")};
     return Remarks.contains(event);
 }

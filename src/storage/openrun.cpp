@@ -1,5 +1,17 @@
 #include "openrun.h"
 
+namespace {
+
+OpenRun startOf(const TapeRecord& start, const QString& bootId, const std::optional<OpenRun>& before)
+{
+    // A resumption goes on with the run it resumed: that run started when it started.
+    const bool resumed =
+        before && start.line.source == u"Fortsetzung" && start.line.tick == before->start.line.tick;
+    return OpenRun{start, bootId, resumed ? before->since : start.written, start.line.data};
+}
+
+} // namespace
+
 std::optional<OpenRun> OpenRun::find(const QList<TapeRecord>& tape)
 {
     static const QStringList ClockEvents{QStringLiteral("TIMER"), QStringLiteral("START"),
@@ -12,7 +24,9 @@ std::optional<OpenRun> OpenRun::find(const QList<TapeRecord>& tape)
         if (event == u"PROGRAMMSTART")
             bootId = record.line.data.value(0);
         else if (event == u"START")
-            open = OpenRun{record, bootId};
+            open = startOf(record, bootId, open);
+        else if (event == u"LAEUFER" && open)
+            open->runner = record.line.data;
         else if (ClockEvents.contains(event))
             open.reset();
     }

@@ -11,6 +11,10 @@ struct OpenRun
 {
     TapeRecord start;
     QString bootId;
+    // When the run started: a resumed run's START line is written at the resumption.
+    QDateTime since;
+    // Start number, name, club and handicap: the START line's, or the latest typed during the run.
+    QStringList runner;
 
     static std::optional<OpenRun> find(const QList<TapeRecord>& tape);
 };

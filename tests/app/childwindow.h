@@ -20,10 +20,10 @@ public:
     ScriptedDialogs dialogs;
     std::unique_ptr<TFormMain> form;
 
-    // False when the arguments are not the two expected.
+    // False when the arguments are not the two expected (a third may follow, the child's own).
     bool start(const QStringList& args)
     {
-        if (args.size() != 3)
+        if (args.size() < 3)
             return false;
         const QString& root = args[1];
         const ProgramFiles files{root + QStringLiteral("/program"), QStringLiteral("quendrel"),
@@ -38,5 +38,18 @@ public:
         form->findChild<QLineEdit*>(QStringLiteral("eName"))->setText(name);
         form->findChild<QLineEdit*>(QStringLiteral("eVerein"))->setText(QStringLiteral("Lofer"));
         form->findChild<QLineEdit*>(QStringLiteral("eZeit"))->setText(QStringLiteral("45,00"));
+    }
+    // The operator types another runner's name and club while the run is on, and leaves the fields.
+    void typeRunnerDuringTheRun(const QString& number, const QString& name, const QString& club)
+    {
+        auto* startNumber = form->findChild<QComboBox*>(QStringLiteral("cbStartN"))->lineEdit();
+        auto* eName = form->findChild<QLineEdit*>(QStringLiteral("eName"));
+        auto* eVerein = form->findChild<QLineEdit*>(QStringLiteral("eVerein"));
+        startNumber->setText(number);
+        Q_EMIT startNumber->editingFinished();
+        eName->setText(name);
+        Q_EMIT eName->editingFinished();
+        eVerein->setText(club);
+        Q_EMIT eVerein->editingFinished();
     }
 };

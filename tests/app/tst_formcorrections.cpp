@@ -184,6 +184,30 @@ private Q_SLOTS:
         QCOMPARE(app().table().cell(0, Nr), u"1"_s);
         QCOMPARE(m_app->tapeLines(u"ZEILE-ENTFERNT"_s).size(), 1);
     }
+
+    // The runner typed during a countdown (the fields left with Tab) is on the tape at once, and the
+    // countdown's own START takes him as the fields hold him (the handicap as typed).
+    void runnerTypedDuringTheCountdownStarts()
+    {
+        app().enterRunner(u"7"_s, u"Sepp"_s, u"45"_s);
+        app().key(Qt::Key_F4);
+        QCOMPARE(app().form->raceClock().state(), ClockState::Countdown);
+        auto* club = app().child<QLineEdit>(u"eVerein"_s);
+        club->setFocus();
+        club->selectAll();
+        QTest::keyClicks(club, u"Unken"_s);
+        QTest::keyClick(club, Qt::Key_Tab);
+        QCOMPARE(m_app->tapeLines(u"LAEUFER"_s).size(), 1);
+        QCOMPARE(m_app->tapeLines(u"LAEUFER"_s).last().data,
+                 (QStringList{u"7"_s, u"Sepp"_s, u"Unken"_s, u"45"_s}));
+        app().ticks.advance(10000);
+        QTRY_COMPARE(app().form->raceClock().state(), ClockState::Running);
+        QCOMPARE(m_app->tapeLines(u"START"_s).last().data,
+                 (QStringList{u"7"_s, u"Sepp"_s, u"Unken"_s, u"45"_s}));
+        // The handicap field, left as the run starts, is put in its normal form: the tape follows it.
+        QCOMPARE(m_app->tapeLines(u"LAEUFER"_s).last().data,
+                 (QStringList{u"7"_s, u"Sepp"_s, u"Unken"_s, u"45,00"_s}));
+    }
 };
 
 QTEST_MAIN(TestFormCorrections)

@@ -51,11 +51,12 @@ private:
             events += record.line.event;
         return events;
     }
-    // The child starts a run for runner 7 and is killed with SIGKILL while it runs.
-    void crashDuringARun(const QString& bootId)
+    // The child starts a run for runner 7 (typed: then runner 8 is typed in) and is killed with SIGKILL
+    // while it runs.
+    void crashDuringARun(const QString& bootId, const QString& then = QString())
     {
         QProcess child;
-        child.start(QStringLiteral(QUENDREL_RESUME_CHILD), {m_program->path(QString()), bootId});
+        child.start(QStringLiteral(QUENDREL_RESUME_CHILD), {m_program->path(QString()), bootId, then});
         QVERIFY(child.waitForStarted());
         QVERIFY(child.waitForReadyRead(30000));
         bool isNumber = false;
@@ -121,6 +122,32 @@ private Q_SLOTS:
         QCOMPARE(m_form->protocol().table().cell(0, Lauf1), FormatRaceTime(m_form->raceClock().runTime()));
         QCOMPARE(tapeEvents().mid(tapeEvents().lastIndexOf(u"PROGRAMMSTART"_s)),
                  QStringList({u"PROGRAMMSTART"_s, u"START"_s, u"STOPP"_s, u"ZEILE"_s}));
+    }
+
+    // The runner typed while he ran is the one resumed: "Ja" and STOPP record his run; the question names
+    // him. A second crash of the resumed run still names the run's true start.
+    void resumeTakesTheRunnerTypedDuringTheRun()
+    {
+        const QString boot = bootIdFile("boot-a");
+        crashDuringARun(boot, u"typed"_s);
+        QTest::qWait(1100); // the resumption is written a second later than the start
+        m_dialogs.yesNoAnswers = {true};
+        startAgain(boot);
+        QCOMPARE(m_dialogs.questions.size(), 1);
+        const QString question = m_dialogs.questions[0];
+        QVERIFY2(question.startsWith(u"Der Lauf von Anna (Nr. 8) läuft seit "_s), qPrintable(question));
+        QCOMPARE(field(u"eVerein"_s), u"Unken"_s);
+
+        // The resumed program dies too; the next start names the first start's time, not the resumption's.
+        m_form.reset();
+        m_dialogs = ScriptedDialogs();
+        m_dialogs.yesNoAnswers = {true};
+        startAgain(boot);
+        QCOMPARE(m_dialogs.questions, QStringList{question});
+        m_form->mStopClick();
+        QCOMPARE(m_form->protocol().table().cell(0, Nr), u"8"_s);
+        QCOMPARE(m_form->protocol().table().cell(0, Laeufer), u"Anna"_s);
+        QCOMPARE(m_form->protocol().table().cell(0, Ort), u"Unken"_s);
     }
 
     // Killed after the tape's STOPP line and before the backup's rename: the next start puts the run back
