@@ -110,8 +110,9 @@ public:
     // "Protokoll öffnen": a protocol file; more than maxRows rows (or none readable) is refused.
     static constexpr qsizetype MaxOpenedRows = 100000;
     bool openProtocolFile(const QString& path);
-    // A protocol rebuilt from a tape, taken as an opened file is.
-    void takeRebuiltProtocol(const QString& tapePath, const QList<ProtocolTable::Row>& rows);
+    // A protocol rebuilt from a tape, taken as an opened file is, with the headings it had.
+    void takeRebuiltProtocol(const QString& tapePath, const QList<ProtocolTable::Row>& rows,
+                             const QStringList& headings = {});
     bool saveProtocolText(const QString& path);
     bool undo();
     bool redo();

@@ -164,9 +164,15 @@ bool RaceSession::openProtocolFile(const QString& path)
     return true;
 }
 
-void RaceSession::takeRebuiltProtocol(const QString& tapePath, const QList<ProtocolTable::Row>& rows)
+void RaceSession::takeRebuiltProtocol(const QString& tapePath, const QList<ProtocolTable::Row>& rows,
+                                      const QStringList& headings)
 {
     takeRows(rows, line(QStringLiteral("ZEITBAND-GEOEFFNET"), {tapePath}));
+    // A start list's headings were part of the protocol the tape rebuilt.
+    if (!headings.isEmpty()) {
+        tape(line(QStringLiteral("SPALTENKOEPFE"), headings));
+        setHeadings(headings);
+    }
     changed(0);
 }
 

@@ -121,7 +121,11 @@ TapeReplay::TapeReplay(const QList<TapeRecord>& tape, int unreadableLines, int r
         ProgramRun& run = m_runs.last();
         run.to = tape[at + taken - 1].written;
         run.brokenOff = record.line.event != u"PROGRAMMENDE";
-        run.rowsAtEnd = session->protocol().table().rows();
+        const ProtocolTable& table = session->protocol().table();
+        run.rowsAtEnd = table.rows();
+        run.headingsAtEnd.clear();
+        for (int column = ProtocolColumn::Nr; column <= ProtocolColumn::Vorgabezeit; ++column)
+            run.headingsAtEnd.append(table.headerText(column));
         run.runCount = session->protocol().runCount();
     };
     m_skipped = unreadableLines + replayAll(*session, tape, replayed);

@@ -21,6 +21,8 @@ public:
         QDateTime to;
         bool brokenOff = true; // no PROGRAMMENDE
         QList<ProtocolTable::Row> rowsAtEnd;
+        // The headings of the columns "Nr." to "Vorgabezeit" (a start list's, where one named them).
+        QStringList headingsAtEnd;
         int runCount = 2;
         // The rows of the protocol that hold something.
         int filledRows() const;

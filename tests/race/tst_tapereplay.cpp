@@ -211,6 +211,30 @@ private Q_SLOTS:
         }
     }
 
+    // A start list's headings come back with the protocol rebuilt from the tape.
+    void rebuiltProtocolKeepsTheStartListsHeadings()
+    {
+        const QString list = m_program->path(u"startliste.txt"_s);
+        overwrite(list, "Start-Nr.\tTeilnehmer\tVerein\tHandicap\r\n1\tAnna\tS\xF6lden\t45\r\n");
+        {
+            const auto session = startSession(1);
+            QVERIFY(session->loadStartList(list));
+            run(*session, Anna, 45100);
+            session->end();
+        }
+        const TapeReplay replay = TapeReplay::ofFile(tapePath());
+        const QStringList headings{u"Start-Nr."_s, u"Teilnehmer"_s, u"Verein"_s, u"Handicap"_s};
+        QCOMPARE(replay.runs().last().headingsAtEnd, headings);
+        const auto rebuilt = startSession(1);
+        rebuilt->takeRebuiltProtocol(tapePath(), replay.runs().last().rowsAtEnd,
+                                     replay.runs().last().headingsAtEnd);
+        QCOMPARE(rebuilt->protocol().table().headerText(Nr), u"Start-Nr."_s);
+        QCOMPARE(rebuilt->protocol().table().headerText(Vorgabezeit), u"Handicap"_s);
+        QCOMPARE(rebuilt->protocol().table().cell(0, Laeufer), u"Anna"_s);
+        // Its own tape rebuilds the same again.
+        QCOMPARE(TapeReplay::ofFile(tapePath()).runs().last().headingsAtEnd, headings);
+    }
+
     // A crash between a change's tape line and its backup: the backup is the older one.
     void lostChanges_data()
     {
