@@ -21,6 +21,9 @@ RaceCommandPassage::RaceCommandPassage(QList<CommandButton*> buttons, QObject* p
 
 bool RaceCommandPassage::eventFilter(QObject* watched, QEvent* event)
 {
+    // Every event of the program passes here, the clock's frames too: only a key or a press may matter.
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::MouseButtonPress)
+        return QObject::eventFilter(watched, event);
     const bool somethingOpen =
         QApplication::activePopupWidget() || DialogRun::openDialog() || QApplication::activeModalWidget();
     if (!somethingOpen)
