@@ -3,8 +3,6 @@
 #include "windowplacement.h"
 
 #include <QEvent>
-#include <QGuiApplication>
-#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -51,11 +49,8 @@ void WindowFit::keepOnScreen()
     fitMinimum();
     if (m_window->isMaximized() || m_window->isFullScreen())
         return;
-    QRegion screens;
-    for (const QScreen* screen : QGuiApplication::screens())
-        screens += screen->availableGeometry();
     const QRect shown = m_window->frameGeometry();
-    if (QRegion(shown).subtracted(screens).isEmpty())
+    if (WindowPlacement::liesOn(shown, WindowPlacement::availableAreas()))
         return;
     const QRect area = m_window->screen()->availableGeometry();
     const QMargins margins = frame();

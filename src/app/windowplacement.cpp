@@ -50,10 +50,23 @@ WindowPlacement WindowPlacement::onScreens(const std::optional<QPoint>& storedPo
                                            const QSize& storedSize, const QSize& minimum,
                                            const QMargins& frame)
 {
+    return within(storedPosition, storedSize, minimum, availableAreas(), frame);
+}
+
+QList<QRect> WindowPlacement::availableAreas()
+{
     QList<QRect> areas;
     for (const QScreen* screen : QGuiApplication::screens())
         areas.append(screen->availableGeometry());
-    return within(storedPosition, storedSize, minimum, areas, frame);
+    return areas;
+}
+
+bool WindowPlacement::liesOn(const QRect& frame, const QList<QRect>& areas)
+{
+    QRegion screens;
+    for (const QRect& area : areas)
+        screens += area;
+    return liesOnScreens(frame.topLeft(), frame.size(), {}, screens);
 }
 
 QSize WindowPlacement::minimumFor(const QSize& room, const QSize& designed, const QSize& least)

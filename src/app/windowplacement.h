@@ -22,6 +22,10 @@ struct WindowPlacement
     // The same on the screens of this machine.
     static WindowPlacement onScreens(const std::optional<QPoint>& storedPosition, const QSize& storedSize,
                                      const QSize& minimum, const QMargins& frame);
+    // Every screen's area without task bars and panels, on this machine.
+    static QList<QRect> availableAreas();
+    // Whether a window's frame lies wholly on the areas.
+    static bool liesOn(const QRect& frame, const QList<QRect>& areas);
     // The window's minimum where a screen leaves room for its inside: the designed minimum, shrunk to
     // the room (a small screen, a large scale factor) but never below least.
     static QSize minimumFor(const QSize& room, const QSize& designed, const QSize& least);

@@ -286,15 +286,11 @@ void RaceSession::takeStartNumber(const QString& number)
 {
     if (m_startList.isEmpty())
         return;
-    // The runner shown already keeps what the operator typed for him.
-    if (m_startList.position() >= 0 && m_startList.indexOf(number) == m_startList.position())
-        return;
     const int index = m_startList.indexOf(number);
-    if (index >= 0) {
+    if (index < 0)
+        setRunner({number, {}, {}, {}});
+    else if (index != m_startList.position()) // the runner shown keeps what was typed for him
         stepTo(index);
-        return;
-    }
-    setRunner({number, {}, {}, {}});
 }
 
 void RaceSession::applySettings(const CfgSettings& chosen, bool portChoiceChanged)

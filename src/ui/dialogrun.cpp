@@ -82,26 +82,29 @@ void DialogRun::guardInput()
 
 bool DialogRun::eventFilter(QObject* watched, QEvent* event)
 {
-    QDialog* dialog = s_open.isEmpty() ? nullptr : openDialog();
+    if (s_open.isEmpty())
+        return false;
+    // Every event of the program passes here, the clock's frames too: only input, a window's
+    // activation and the window system's close concern the windows behind the dialog.
+    const QEvent::Type type = event->type();
+    const bool activation = type == QEvent::WindowActivate;
+    const bool closing = type == QEvent::Close && event->spontaneous();
+    if (!activation && !closing && !isHeldBack(type))
+        return false;
+    QDialog* dialog = openDialog();
     if (!dialog || isInside(watched, dialog))
         return false;
-    if (event->type() == QEvent::WindowActivate && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow()) {
+    if (activation) {
         // A click on a window behind gives it the keys: they go back to the dialog.
-        QTimer::singleShot(0, dialog, [dialog] { dialog->activateWindow(); });
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            QTimer::singleShot(0, dialog, [dialog] { dialog->activateWindow(); });
         return false;
     }
-    if (event->type() == QEvent::Close) {
-        // The window system's close of a window behind is refused; the program's own goes through.
-        if (!event->spontaneous())
-            return false;
+    // A close of a window behind is refused; accepting the override keeps a window behind from giving
+    // its short-cuts.
+    if (closing)
         event->ignore();
-        return true;
-    }
-    if (!isHeldBack(event->type()))
-        return false;
-    // Accepting the override keeps a window behind from giving its short-cuts.
-    if (event->type() == QEvent::ShortcutOverride)
+    else if (type == QEvent::ShortcutOverride)
         event->accept();
     return true;
 }
