@@ -34,8 +34,13 @@ int main(int argc, char* argv[])
     }
     const SteadyTickSource ticks;
     SerialLinePorts ports(ComDeviceTable::fromSettings(files.settingsFile), ticks);
-    TFormMain window({ticks, files, ports});
-    QObject::connect(&termination, &TerminationRequest::requested, &window, &TFormMain::closeWithoutQuestion);
+    ProgramEnvironment environment{ticks, files, ports};
+    environment.termination = &termination;
+    TFormMain window(environment);
+    if (window.endRequested()) {
+        window.closeWithoutQuestion();
+        return 0;
+    }
     window.show();
     return QApplication::exec();
 }

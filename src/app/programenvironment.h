@@ -6,6 +6,7 @@
 
 class LinePorts;
 class OperatorDialogs;
+class TerminationRequest;
 class TickSource;
 
 // What the main window takes from the machine: the tick count, its files, the serial ports and,
@@ -18,4 +19,7 @@ struct ProgramEnvironment
     OperatorDialogs* dialogs = nullptr;
     // Where the kernel tells which boot this is; tests give a file of their own.
     QString bootIdFile = QStringLiteral("/proc/sys/kernel/random/boot_id");
+    // A logout, a shutdown or Ctrl+C: from the window's first moment, its start-up questions included,
+    // the program ends as an accepted close.
+    const TerminationRequest* termination = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "headerstrip.h"
 #include "livecodebutton.h"
 #include "livefeed.h"
+#include "platform/terminationrequest.h"
 #include "protocol/protocolgrid.h"
 #include "protocolfilecommands.h"
 #include "protocolstrip.h"
@@ -21,6 +22,7 @@
 #include "timing/led.h"
 #include "timing/racecolours.h"
 #include "timingarea.h"
+#include "ui/dialogrun.h"
 #include "ui/widgetstyle.h"
 #include "widgetdialogs.h"
 #include "windowfit.h"
@@ -80,10 +82,19 @@ TFormMain::TFormMain(const ProgramEnvironment& environment, QWidget* parent)
         m_session, [this] { return m_timing->eZeile->text(); }, this);
     connect(m_live, &LiveFeed::failed, this, [this](const QString& text) { m_dialogs->showError(text); });
     connect(m_live, &LiveFeed::servingChanged, this, &TFormMain::showLiveAddress);
+    if (environment.termination)
+        connect(environment.termination, &TerminationRequest::requested, this, [this] {
+            // A question of the start-up stays unanswered; the run it asks about stays for the next start.
+            m_endRequested = true;
+            DialogRun::endAll();
+            if (m_built)
+                closeWithoutQuestion();
+        });
     FormCreate();
     offerResume();
     m_cfg = new TCfgDialog(m_session.barrierPorts().AvailablePorts(), environment.ports, this);
     createDisplays();
+    m_built = true;
 }
 
 void TFormMain::createDisplays()
@@ -160,10 +171,13 @@ void TFormMain::offerResume()
     const std::optional<RaceSession::OpenRunOffer> offer = m_session.openRunOffer();
     if (!offer)
         return;
-    if (!offer->message.isEmpty())
+    if (!offer->message.isEmpty()) {
         m_dialogs->showInformation(offer->message);
-    else
-        m_session.resumeOpenRun(m_dialogs->askYesNo(offer->question));
+        return;
+    }
+    const bool goOn = m_dialogs->askYesNo(offer->question);
+    if (!m_endRequested)
+        m_session.resumeOpenRun(goOn);
 }
 
 void TFormMain::applySettings()

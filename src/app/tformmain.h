@@ -80,6 +80,9 @@ public:
     void FormDestroy();
     // Ends as an accepted close does, without asking (a logout or shutdown: SIGTERM).
     void closeWithoutQuestion();
+    // The program was asked to end while the window was built (its start-up questions): the caller
+    // closes it without showing it.
+    bool endRequested() const { return m_endRequested; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -141,4 +144,6 @@ private:
     WindowFit* m_fit = nullptr;
     QTimer m_timerDate;
     bool m_shutDown = false;
+    bool m_endRequested = false;
+    bool m_built = false;
 };

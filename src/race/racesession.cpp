@@ -7,6 +7,7 @@
 #include "storage/backupfile.h"
 #include "storage/openrun.h"
 #include "storage/protocolfile.h"
+#include "storage/racedaytapes.h"
 #include "storage/timingtape.h"
 #include "tapereplay.h"
 
@@ -48,6 +49,7 @@ RaceSession::RaceSession(const Environment& environment, QObject* parent)
 RaceSession::RaceSession(const Environment& environment, Records records, QObject* parent)
     : QObject(parent)
     , m_ticks(environment.ticks)
+    , m_now(environment.now)
     , m_files(environment.files)
     , m_bootIdFile(environment.bootIdFile)
     , m_clock(environment.ticks)
@@ -57,8 +59,11 @@ RaceSession::RaceSession(const Environment& environment, Records records, QObjec
 {
     if (records == Records::Kept) {
         m_backup = std::make_unique<BackupFile>(m_files.backupBesideProgram(), m_files.backupInUserData());
-        m_tape = std::make_unique<TimingTape>([this] { return QFileInfo(m_backup->path()).absolutePath(); });
+        // A new race day's tape starts beside the backup.
+        m_tape = std::make_unique<TimingTape>([this] { return QFileInfo(m_backup->path()).absolutePath(); },
+                                              m_now);
         m_tape->setFallbackFolder(m_files.userDataDir);
+        m_tape->setCheckpoint([this] { return checkpoint(); });
     }
     connect(&m_clock, &RaceClock::stateChanged, this, &RaceSession::onClockState);
     connect(&m_barriers, &LightBarriers::startCommand, this, [this](std::uint32_t tick) { start(tick); });
@@ -103,28 +108,67 @@ void RaceSession::begin(const RaceSettings& settings)
     m_barriers.setAlg(settings.alg);
     m_barrierPorts->openConfigured();
 
-    const QList<TapeRecord> today = TimingTape::read(m_tape->path());
     m_bootId = ReadBootId(m_bootIdFile);
-    tape(line(QStringLiteral("PROGRAMMSTART"),
-              {m_bootId, QStringLiteral("Lauf=%1").arg(m_protocol.runCount())}, ByProgram));
+    // The backup's place is decided first: a new race day's tape starts beside it.
     m_backup->removeLeftovers();
     const QString path = m_backup->takeNewest();
-    BackupRead backup;
+    BackupRead backup = path.isEmpty() ? BackupRead{} : readBackup(path);
+    // The rows as the file holds them: read back and ranked they may differ (another run count, rows
+    // without a place left out).
+    const QString latestTape = RaceDayTapes::latest(tapeFolders(), m_bootId);
+    const TapeReplay::Restart restart =
+        latestTape.isEmpty() ? TapeReplay::Restart{} : TapeReplay::atRestart(latestTape, backup.rowLines());
+    // A race day whose last program run broke off goes on on its tape, whatever the date is now.
+    if (restart.brokenOff)
+        m_tape->continueOn(latestTape);
+
+    tape(line(QStringLiteral("PROGRAMMSTART"),
+              {m_bootId, QStringLiteral("Lauf=%1").arg(m_protocol.runCount())}, ByProgram));
     if (!path.isEmpty()) {
-        backup = readBackup(path);
         if (backup.readable)
             takeRows(std::move(backup.rows), line(QStringLiteral("SICHERUNG-GELESEN"), {path}, ByProgram));
         else
             tell(QStringLiteral("Die Sicherungsdatei kann nicht gelesen werden: ") + path, true);
     }
-    // The rows as the file holds them: read back and ranked they may differ (another run count, rows
-    // without a place left out).
-    recoverFromTape(today, backup.rowLines());
-    if (const std::optional<OpenRun> open = OpenRun::find(today))
-        m_openRun = std::make_unique<OpenRun>(*open);
+    if (restart.lost)
+        recoverFromTape(latestTape, restart.lost->rows, restart.lost->told);
+    if (restart.openRun) {
+        m_openRun = std::make_unique<OpenRun>(*restart.openRun);
+        // Until the operator answers, this tape alone tells of the run.
+        tape(m_openRun->carried(ByProgram));
+    }
     // Reading the backup restores the protocol; it is no change of the operator's, and undo goes back to it.
     m_protocol.table().markUnchanged();
     m_history->clear();
+}
+
+QStringList RaceSession::tapeFolders() const
+{
+    QStringList folders{QFileInfo(m_files.backupBesideProgram()).absolutePath(), m_files.userDataDir};
+    folders.removeDuplicates();
+    return folders;
+}
+
+QList<TapeLine> RaceSession::checkpoint() const
+{
+    const ProtocolTable& table = m_protocol.table();
+    QList<TapeLine> lines{line(QStringLiteral("STAND"),
+                               {QStringLiteral("Lauf=%1").arg(m_protocol.runCount()),
+                                QString::number(table.rowCount())},
+                               ByProgram)};
+    for (const ProtocolTable::Row& cells : table.rows())
+        lines += line(QStringLiteral("PROTOKOLL-ZEILE"), QStringList(cells.begin(), cells.end()));
+    QStringList headings;
+    for (int column = ProtocolColumn::Nr; column <= ProtocolColumn::Vorgabezeit; ++column)
+        headings += table.headerText(column);
+    lines += line(QStringLiteral("SPALTENKOEPFE"), headings, ByProgram);
+    if (m_clock.state() == ClockState::Running) {
+        const TapeRecord start{m_runSince, line(QStringLiteral("START"), {}, ByProgram)};
+        OpenRun run{start, m_bootId, m_runSince, m_tapedRunner};
+        run.start.line.tick = m_clock.StartTick();
+        lines += run.carried(ByProgram);
+    }
+    return lines;
 }
 
 void RaceSession::readBackupAhead()
@@ -145,16 +189,14 @@ BackupRead RaceSession::readBackup(const QString& path)
     return BackupRead::of(path);
 }
 
-void RaceSession::recoverFromTape(const QList<TapeRecord>& today, QByteArrayView backupRows)
+void RaceSession::recoverFromTape(const QString& tapePath, const QList<ProtocolTable::Row>& rows,
+                                  const QStringList& told)
 {
-    const auto lost = TapeReplay::lostChanges(today, backupRows);
-    if (!lost)
-        return;
-    takeRows(lost->rows, line(QStringLiteral("ZEITBAND-NACHGETRAGEN"), {m_tape->path()}, ByProgram));
+    takeRows(rows, line(QStringLiteral("ZEITBAND-NACHGETRAGEN"), {tapePath}, ByProgram));
     saveBackup();
     tell(QStringLiteral("Das Programm endete, bevor die Sicherungsdatei alles enthielt. Aus dem Zeitband "
                         "nachgetragen:\n\n") +
-             lost->told.join(u'\n'),
+             told.join(u'\n'),
          false);
 }
 
@@ -200,7 +242,9 @@ void RaceSession::resumeOpenRun(bool goOn)
         return;
     }
     setRunner({fields.value(0), fields.value(1), fields.value(2), fields.value(3)});
+    m_resumedSince = run->since;
     command(QStringLiteral("Fortsetzung"), false, [&] { return m_clock.start(run->start.line.tick); });
+    m_resumedSince.reset();
     m_barriers.armForResumedRun();
 }
 
@@ -330,6 +374,7 @@ void RaceSession::onClockState(ClockState state)
         if (!m_inCommand && m_runnerSource)
             m_runner = m_runnerSource();
         m_tapedRunner = runnerFields();
+        m_runSince = m_resumedSince.value_or(m_now());
         lines += TapeLine{QStringLiteral("START"), source, m_clock.StartTick(), m_tapedRunner};
         break;
     case ClockState::Stopped:

@@ -9,6 +9,7 @@
 #include "timing/lightbarriers.h"
 #include "timing/raceclock.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -44,6 +45,8 @@ public:
         ProgramFiles files;
         // Where the kernel tells which boot this is.
         QString bootIdFile;
+        // The wall clock: the tape's times and the race day's date.
+        std::function<QDateTime()> now = &QDateTime::currentDateTime;
     };
 
     // A live session keeps the tape and the backup; begin() starts it.
@@ -173,10 +176,14 @@ private:
     void takeRows(QList<ProtocolTable::Row> rows, const TapeLine& taken);
     bool replayStop(const TapeLine& line);
     qsizetype replayTaking(const QList<TapeRecord>& tape, qsizetype at);
-    // At start-up, after a crash: what today's tape holds and the backup lacks is put back. The backup
-    // is matched as its file holds the rows: read back and ranked, they may differ (another run
-    // count, rows without a place left out).
-    void recoverFromTape(const QList<TapeRecord>& today, QByteArrayView backupRows);
+    // The rows that follow a line taking them (its last field counts them); nullopt where they don't.
+    static std::optional<QList<ProtocolTable::Row>> takenRows(const QList<TapeRecord>& tape, qsizetype at);
+    // At start-up, after a crash: what the tape held and the backup lacked is put back.
+    void recoverFromTape(const QString& tapePath, const QList<ProtocolTable::Row>& rows, const QStringList& told);
+    // The folders a tape may lie in: beside the program and the user's data folder.
+    QStringList tapeFolders() const;
+    // The whole protocol as a fresh starting point on the tape, with the run on, if one is.
+    QList<TapeLine> checkpoint() const;
     // The backup at path, as read ahead or read now.
     BackupRead readBackup(const QString& path);
 
@@ -192,6 +199,7 @@ private:
     void tell(const QString& message, bool isError);
 
     const TickSource& m_ticks;
+    std::function<QDateTime()> m_now;
     ProgramFiles m_files;
     QString m_bootIdFile;
     RaceProtocol m_protocol;
@@ -206,6 +214,9 @@ private:
     std::function<RunnerEntry()> m_runnerSource;
     // The runner on the tape for the run on: its START line's, or a later LAEUFER line's.
     QStringList m_tapedRunner;
+    // When the run on started (a resumed run: when it first started).
+    QDateTime m_runSince;
+    std::optional<QDateTime> m_resumedSince;
     StartList m_startList;
     std::function<int()> m_selectedRow = [] { return -1; };
     QString m_bootId;

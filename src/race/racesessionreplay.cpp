@@ -21,7 +21,10 @@ bool isRemark(const QString& event)
                                      QStringLiteral("LICHTSCHRANKE"),
                                      QStringLiteral("LAUF-ABGEBROCHEN"),
                                      QStringLiteral("LAEUFER"),
-                                     QStringLiteral("STARTLISTE")};
+                                     QStringLiteral("STARTLISTE"),
+                                     QStringLiteral("OFFENER-LAUF"),
+                                     QStringLiteral("ZEITBAND-FORTSETZUNG-VON"),
+                                     QStringLiteral("ZEITBAND-FORTGESETZT-IN")};
     return Remarks.contains(event);
 }
 
@@ -123,6 +126,17 @@ qsizetype RaceSession::replay(const QList<TapeRecord>& tape, qsizetype at)
     }
     if (isTaking(event))
         return replayTaking(tape, at);
+    if (event == u"STAND") {
+        // A starting point: the protocol as it stood, ranked and ordered.
+        std::optional<QList<ProtocolTable::Row>> rows = takenRows(tape, at);
+        if (!rows)
+            return 0;
+        const qsizetype taken = 1 + rows->size();
+        m_protocol.setRunCount(namedNumbers(data).value(QStringLiteral("Lauf"), m_protocol.runCount()));
+        table.setRows(std::move(*rows));
+        changed(0);
+        return taken;
+    }
     if (event == u"RUECKGAENGIG" || event == u"WIEDERHOLT")
         return stepHistory(event == u"WIEDERHOLT") ? 1 : 0;
     if (event == u"SORTIERT") {
@@ -170,26 +184,36 @@ bool RaceSession::replayStop(const TapeLine& line)
     return true;
 }
 
-qsizetype RaceSession::replayTaking(const QList<TapeRecord>& tape, qsizetype at)
+std::optional<QList<ProtocolTable::Row>> RaceSession::takenRows(const QList<TapeRecord>& tape, qsizetype at)
 {
     const TapeLine& taking = tape[at].line;
     bool isNumber = false;
     const qsizetype count = taking.data.value(taking.data.size() - 1).toLongLong(&isNumber);
     if (!isNumber || count < 1 || at + count >= tape.size())
-        return 0;
+        return std::nullopt;
     QList<ProtocolTable::Row> rows;
     rows.reserve(count);
     for (qsizetype i = 1; i <= count; ++i) {
         const TapeLine& row = tape[at + i].line;
         const auto cells = rowOf(row.data);
         if (row.event != TakenRow || !cells)
-            return 0;
+            return std::nullopt;
         rows.append(*cells);
     }
-    takeRows(std::move(rows), taking);
+    return rows;
+}
+
+qsizetype RaceSession::replayTaking(const QList<TapeRecord>& tape, qsizetype at)
+{
+    std::optional<QList<ProtocolTable::Row>> rows = takenRows(tape, at);
+    if (!rows)
+        return 0;
+    const qsizetype taken = 1 + rows->size();
+    const TapeLine& taking = tape[at].line;
+    takeRows(std::move(*rows), taking);
     // Taken at start-up: undo goes back to it.
     if (taking.event == u"SICHERUNG-GELESEN" || taking.event == u"ZEITBAND-NACHGETRAGEN")
         m_history->clear();
     changed(0);
-    return 1 + count;
+    return taken;
 }

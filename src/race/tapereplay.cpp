@@ -17,10 +17,47 @@ constexpr qint64 LongestLookedAt = 64 * 1024;
 // Only the file's head is looked at, so that a file of millions of empty lines is judged at once.
 constexpr qint64 HeadLookedAt = LinesLookedAt * LongestLookedAt;
 
-// A change put back, as the operator is told it.
-QString told(const TapeLine& line)
+// Lines a program start writes before the operator can do anything.
+bool isStartUp(const QString& event)
 {
+    static const QStringList StartUp{QStringLiteral("PROGRAMMSTART"), QStringLiteral("SICHERUNG-GELESEN"),
+                                     QStringLiteral("ZEITBAND-NACHGETRAGEN"), QStringLiteral("PROTOKOLL-ZEILE"),
+                                     QStringLiteral("OFFENER-LAUF")};
+    return StartUp.contains(event);
+}
+
+// The lines of program runs that wrote their start-up lines only, after an earlier run: a run killed
+// before its recovery was done. Their protocol is the backup they read, not what the tape holds.
+QList<bool> startUpsOnly(const QList<TapeRecord>& tape)
+{
+    QList<bool> passedOver(tape.size(), false);
+    qsizetype runStart = -1;
+    bool startUpOnly = false;
+    const auto close = [&](qsizetype end) {
+        if (runStart >= 0 && startUpOnly)
+            std::fill(passedOver.begin() + runStart, passedOver.begin() + end, true);
+    };
+    for (qsizetype at = 0; at < tape.size(); ++at) {
+        const QString& event = tape[at].line.event;
+        if (event == u"PROGRAMMSTART") {
+            close(at);
+            runStart = at;
+            startUpOnly = true;
+        } else if (!isStartUp(event)) {
+            startUpOnly = false;
+        }
+    }
+    close(tape.size());
+    return passedOver;
+}
+
+// A change put back, as the operator is told it; empty for the lines that only set up a starting point.
+QString told(const TapeRecord& record)
+{
+    const TapeLine& line = record.line;
     const QStringList& data = line.data;
+    if (line.event == u"PROGRAMMSTART" || line.event == u"SICHERUNG-GELESEN" || line.event == u"STAND")
+        return {};
     if (line.event == u"STOPP")
         return QStringLiteral("Lauf von %1 (Nr. %2): %3").arg(data.value(2), data.value(1), data.value(0));
     if (line.event == u"GESTUERZT")
@@ -31,6 +68,9 @@ QString told(const TapeLine& line)
         return QStringLiteral("Zeile %1, %2: „%3“").arg(data.value(0), data.value(1), data.value(3));
     if (line.event == u"NEU")
         return QStringLiteral("Neues Protokoll");
+    if (line.event == u"ZEITBAND-NACHGETRAGEN")
+        return QStringLiteral("Beim Programmstart um %1 aus dem Zeitband nachgetragen")
+            .arg(record.written.time().toString(u"HH:mm:ss"));
     if (line.event == u"PROTOKOLL-GEOEFFNET" || line.event == u"ZEITBAND-GEOEFFNET")
         return QStringLiteral("Protokoll geöffnet: %1").arg(data.value(0));
     if (line.event == u"RUECKGAENGIG")
@@ -50,11 +90,16 @@ qsizetype storedRowCount(const ProtocolTable& table)
 }
 
 // Replays the tape, calling step(first line, lines taken) after each event replayed; returns the lines
-// left out.
-template <typename Step> int replayAll(RaceSession& session, const QList<TapeRecord>& tape, Step&& step)
+// left out. Lines marked in passedOver are not replayed.
+template <typename Step>
+int replayAll(RaceSession& session, const QList<TapeRecord>& tape, Step&& step, const QList<bool>& passedOver = {})
 {
     int skipped = 0;
     for (qsizetype at = 0; at < tape.size();) {
+        if (passedOver.value(at)) {
+            ++at;
+            continue;
+        }
         const qsizetype taken = session.replay(tape, at);
         if (taken == 0) {
             ++skipped;
@@ -144,33 +189,80 @@ QByteArray TapeReplay::storedRows(const ProtocolTable& table)
 std::optional<TapeReplay::LostChanges> TapeReplay::lostChanges(const QList<TapeRecord>& tape,
                                                                QByteArrayView backupRows)
 {
-    qsizetype lastStart = -1;
-    for (qsizetype at = 0; at < tape.size(); ++at) {
-        if (tape[at].line.event == u"PROGRAMMSTART")
-            lastStart = at;
-        else if (tape[at].line.event == u"PROGRAMMENDE")
-            lastStart = -1;
+    return restartFrom(tape, backupRows, true)->lost;
+}
+
+const QStringList& TapeReplay::startingPoints()
+{
+    static const QStringList Points{QStringLiteral("PROGRAMMSTART"), QStringLiteral("STAND")};
+    return Points;
+}
+
+TapeReplay::Restart TapeReplay::atRestart(const QString& tapePath, QByteArrayView backupRows)
+{
+    QFile file(tapePath);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return {};
+    const uchar* mapped = file.map(0, file.size());
+    const QByteArray whole = mapped ? QByteArray() : file.readAll();
+    const QByteArrayView bytes =
+        mapped ? QByteArrayView(reinterpret_cast<const char*>(mapped), file.size()) : QByteArrayView(whole);
+    // From the newest starting point back, until the replay reaches the backup's state.
+    for (qsizetype from = bytes.size();;) {
+        from = std::max<qsizetype>(TimingTape::lastLineOf(bytes, startingPoints(), from), 0);
+        if (std::optional<Restart> restart = restartFrom(TimingTape::read(bytes, from), backupRows, from == 0))
+            return *restart;
     }
-    if (lastStart < 0)
-        return std::nullopt;
+}
+
+std::optional<TapeReplay::Restart> TapeReplay::restartFrom(const QList<TapeRecord>& tape,
+                                                           QByteArrayView backupRows, bool whole)
+{
+    QList<bool> passedOver = startUpsOnly(tape);
+    // A run that reached no further than its start-up at the first line: the run before it decides;
+    // with none before it, its backup is what there is.
+    if (passedOver.value(0)) {
+        if (!whole)
+            return std::nullopt;
+        std::fill(passedOver.begin(), std::find(passedOver.begin(), passedOver.end(), false), false);
+    }
+    Restart restart;
+    restart.openRun = OpenRun::find(tape);
+    for (const TapeRecord& record : tape) {
+        if (record.line.event == u"PROGRAMMSTART")
+            restart.brokenOff = true;
+        else if (record.line.event == u"PROGRAMMENDE")
+            restart.brokenOff = false;
+    }
+    // A program that ended as it should wrote its backup last.
+    if (!restart.brokenOff)
+        return restart;
     const qsizetype backupLines = backupRows.count("\r\n");
     const std::unique_ptr<RaceSession> session = RaceSession::forReplay();
-    // The program start and the changes of the rows after it; the backup was written after one of them.
+    // The states of the rows the backup may have been written at.
     QList<qsizetype> states;
     std::optional<qsizetype> matched;
-    replayAll(*session, tape, [&](qsizetype at, qsizetype) {
-        if (at < lastStart || !RaceSession::changesRows(tape[at].line.event))
-            return;
-        states.append(at);
-        const ProtocolTable& table = session->protocol().table();
-        // Formatting the rows costs; only a protocol of the backup's length can be the backup.
-        if (storedRowCount(table) == backupLines && storedRows(table) == backupRows)
-            matched = states.size() - 1;
-    });
-    if (!matched || *matched == states.size() - 1)
+    replayAll(
+        *session, tape,
+        [&](qsizetype at, qsizetype) {
+            if (!RaceSession::changesRows(tape[at].line.event))
+                return;
+            states.append(at);
+            const ProtocolTable& table = session->protocol().table();
+            // Formatting the rows costs; only a protocol of the backup's length can be the backup.
+            if (storedRowCount(table) == backupLines && storedRows(table) == backupRows)
+                matched = states.size() - 1;
+        },
+        passedOver);
+    if (!matched && !whole)
         return std::nullopt;
+    if (!matched || *matched == states.size() - 1)
+        return restart;
     LostChanges lost{session->protocol().table().rows(), {}};
-    for (qsizetype state = *matched + 1; state < states.size(); ++state)
-        lost.told += told(tape[states[state]].line);
-    return lost;
+    for (qsizetype state = *matched + 1; state < states.size(); ++state) {
+        if (const QString change = told(tape[states[state]]); !change.isEmpty())
+            lost.told += change;
+    }
+    restart.lost = lost;
+    return restart;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/protocoltable.h"
+#include "storage/openrun.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -47,10 +48,29 @@ public:
         QStringList told;
     };
     static std::optional<LostChanges> lostChanges(const QList<TapeRecord>& tape, QByteArrayView backupRows);
+
+    // What a start finds on the tape of the latest program run: what every program run since the state
+    // the backup holds changed and the backup lacks, and a run left on. A program run that wrote its
+    // start-up lines only (killed before it got further) changed nothing: what the run before it left
+    // stays to be found. The replay begins at the newest starting point that covers the backup's state.
+    struct Restart
+    {
+        std::optional<LostChanges> lost;
+        std::optional<OpenRun> openRun;
+        // The latest program run ended without PROGRAMMENDE.
+        bool brokenOff = false;
+    };
+    static Restart atRestart(const QString& tapePath, QByteArrayView backupRows);
+    // The events a tape starts afresh at: the protocol as a whole follows them.
+    static const QStringList& startingPoints();
     // The data rows of a protocol as the backup file holds them.
     static QByteArray storedRows(const ProtocolTable& table);
 
 private:
+    // nullopt: the tape from its first line (not whole: from a starting point) does not reach back to
+    // the backup's state.
+    static std::optional<Restart> restartFrom(const QList<TapeRecord>& tape, QByteArrayView backupRows,
+                                              bool whole);
     QList<ProgramRun> m_runs;
     int m_skipped = 0;
 };

@@ -17,4 +17,7 @@ struct OpenRun
     QStringList runner;
 
     static std::optional<OpenRun> find(const QList<TapeRecord>& tape);
+    // The run as a line of its own, for a tape that starts afresh after it: a program start that
+    // found it, or a starting point written while it runs.
+    TapeLine carried(const QString& source) const;
 };

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QVarLengthArray>
@@ -254,7 +255,7 @@ bool TimingTape::isTapeName(const QString& name)
 
 QString TimingTape::path() const
 {
-    return QDir(folder()).filePath(fileName(m_now().date()));
+    return m_path.isEmpty() ? QDir(m_folder()).filePath(fileName(m_now().date())) : m_path;
 }
 
 bool TimingTape::write(const QList<TapeLine>& lines)
@@ -272,21 +273,68 @@ bool TimingTape::write(qsizetype count, const LineAt& lineAt)
     for (qsizetype at = 0; at < count; ++at)
         writer.append(writtenText, lineAt(at));
     writer.finish();
-    if (append(folder(), written.date(), bytes))
+    // The race day is the day of the program run's first line.
+    if (m_path.isEmpty())
+        m_path = path();
+    const bool gap = std::exchange(m_gap, false);
+    const std::uint32_t tick = count > 0 ? lineAt(0).tick : 0;
+    if (append(m_path, gap ? checkpointBytes(writtenText) + bytes : bytes) ||
+        moveToFallback(written, tick, bytes)) {
+        m_written = true;
         return true;
-    if (m_inFallback || m_fallbackFolder.isEmpty() || !QDir().mkpath(m_fallbackFolder) ||
-        !append(m_fallbackFolder, written.date(), bytes))
+    }
+    m_gap = true;
+    return false;
+}
+
+bool TimingTape::moveToFallback(const QDateTime& written, std::uint32_t tick, const QByteArray& bytes)
+{
+    const QString from = m_path;
+    const QString to = QDir(m_fallbackFolder).filePath(QFileInfo(from).fileName());
+    if (m_inFallback || m_fallbackFolder.isEmpty() || QFileInfo(to).absoluteFilePath() == QFileInfo(from).absoluteFilePath() ||
+        !QDir().mkpath(m_fallbackFolder))
         return false;
+    // Once lines went to the first file, each file names the other, and the new one starts from the
+    // whole protocol.
+    const auto naming = [&](const QString& event, const QString& other) {
+        return format(written, {event, QStringLiteral("Programm"), tick, {other}});
+    };
+    const QByteArray bridge = m_written ? naming(QStringLiteral("ZEITBAND-FORTSETZUNG-VON"), from) +
+                                              checkpointBytes(written.toString(WrittenFormat).toUtf8())
+                                        : QByteArray();
+    if (!append(to, bridge + bytes))
+        return false;
+    AppendFile old;
+    if (m_written && old.open(from))
+        old.append(naming(QStringLiteral("ZEITBAND-FORTGESETZT-IN"), to));
+    m_path = to;
     m_inFallback = true;
     return true;
 }
 
-bool TimingTape::append(const QString& folder, const QDate& day, const QByteArray& bytes)
+QByteArray TimingTape::checkpointBytes(QByteArrayView writtenText) const
 {
-    const QString target = QDir(folder).filePath(fileName(day));
-    // A new day or a backup that moved starts the tape in its new place.
-    if (m_file.path() != target && !m_file.open(target))
-        return false;
+    QByteArray bytes;
+    if (!m_checkpoint)
+        return bytes;
+    const QList<TapeLine> lines = m_checkpoint();
+    LineWriter writer(bytes);
+    for (const TapeLine& line : lines)
+        writer.append(writtenText, line);
+    writer.finish();
+    return bytes;
+}
+
+bool TimingTape::append(const QString& target, const QByteArray& bytes)
+{
+    if (m_file.path() != target) {
+        // A line a killed program left unfinished gets its end, so the first new line stays whole.
+        QFile existing(target);
+        const bool tornTail = existing.open(QIODevice::ReadOnly) && existing.size() > 0 &&
+                              existing.seek(existing.size() - 1) && existing.read(1) != "\n";
+        if (!m_file.open(target) || (tornTail && !m_file.append("\n")))
+            return false;
+    }
     return m_file.append(bytes);
 }
 
@@ -303,26 +351,47 @@ std::optional<TapeRecord> TimingTape::parse(const QByteArray& line)
 
 QList<TapeRecord> TimingTape::read(const QString& path, int* unreadable)
 {
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return read(bytes, 0, unreadable);
+}
+
+QList<TapeRecord> TimingTape::read(QByteArrayView bytes, qsizetype from, int* unreadable)
+{
     QList<TapeRecord> records;
     int left = 0;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        WrittenTimes times;
-        const QByteArray bytes = file.readAll();
-        records.reserve(std::count(bytes.cbegin(), bytes.cend(), '\n'));
-        qsizetype start = 0;
-        for (qsizetype end = bytes.indexOf('\n'); end >= 0;
-             start = end + 1, end = bytes.indexOf('\n', start)) {
-            const QByteArrayView line = QByteArrayView(bytes).sliced(start, end - start);
-            if (auto record = parseLine(line, times))
-                records += std::move(*record);
-            else
-                left += !line.isEmpty();
-        }
-        // What follows the last line end is a line cut off, or nothing.
-        left += start < bytes.size();
+    WrittenTimes times;
+    records.reserve(std::count(bytes.cbegin() + from, bytes.cend(), '\n'));
+    qsizetype start = from;
+    for (qsizetype end = bytes.indexOf('\n', start); end >= 0; start = end + 1, end = bytes.indexOf('\n', start)) {
+        const QByteArrayView line = bytes.sliced(start, end - start);
+        if (auto record = parseLine(line, times))
+            records += std::move(*record);
+        else
+            left += !line.isEmpty();
     }
+    // What follows the last line end is a line cut off, or nothing.
+    left += start < bytes.size();
     if (unreadable)
         *unreadable = left;
     return records;
+}
+
+qsizetype TimingTape::lastLineOf(QByteArrayView bytes, const QStringList& events, qsizetype before)
+{
+    while (before > 0) {
+        // The event is the third field: a TAB before and after it.
+        qsizetype found = -1;
+        for (const QString& event : events)
+            found = std::max(found, bytes.first(before).lastIndexOf(QByteArray('\t' + event.toUtf8() + '\t')));
+        if (found < 0)
+            return -1;
+        const qsizetype start = bytes.first(found).lastIndexOf('\n') + 1;
+        const qsizetype end = bytes.indexOf('\n', found);
+        const auto record = parse(bytes.sliced(start, (end < 0 ? bytes.size() : end) - start).toByteArray());
+        if (end >= 0 && record && events.contains(record->line.event))
+            return start;
+        before = start;
+    }
+    return -1;
 }

@@ -49,25 +49,34 @@ struct TapeRecord
     TapeLine line;
 };
 
-// The timing tape: every event of the day, one TAB-separated line each, appended to
-// "Quendrel-Zeitband-YYYY-MM-DD.txt" in the backup's folder. A line is on the disk before its
-// event's result is shown; a crash leaves whole lines only.
+// The timing tape: every event of the race day, one TAB-separated line each, appended to
+// "Quendrel-Zeitband-YYYY-MM-DD.txt". A line is on the disk before its event's result is shown; a crash
+// leaves whole lines only. A program run writes all its lines to one file, named by the day of its
+// first line (a run across midnight stays on it), unless that file can't be written.
 class TimingTape
 {
 public:
     using Folder = std::function<QString()>;
     using Now = std::function<QDateTime()>;
 
+    // folder: where a new tape is started.
     explicit TimingTape(Folder folder, Now now = &QDateTime::currentDateTime);
 
-    // Where the tape goes from the first line its folder can't take on (the user's data folder, as for
+    // Where the tape goes from the first line its file can't take on (the user's data folder, as for
     // the backup).
     void setFallbackFolder(QString folder) { m_fallbackFolder = std::move(folder); }
+    // Goes on with an existing tape (the race day of a program run that ended without its last line)
+    // instead of starting today's.
+    void continueOn(const QString& path) { m_path = path; }
+    // The lines that make the whole protocol a fresh starting point for a replay. A tape writes them
+    // before its next lines where it moved to another file, or where lines could not be written.
+    using Checkpoint = std::function<QList<TapeLine>()>;
+    void setCheckpoint(Checkpoint checkpoint) { m_checkpoint = std::move(checkpoint); }
 
     static QString fileName(QDate day);
     // Whether a file's name is a tape's, of any day.
     static bool isTapeName(const QString& name);
-    // Today's tape in the folder in force.
+    // The file the next lines go to.
     QString path() const;
 
     // Appends the lines in one write; false when the tape can't be written.
@@ -86,13 +95,26 @@ public:
     // is left out; unreadable counts the lines left out.
     static QList<TapeRecord> read(const QString& path, int* unreadable = nullptr);
 
+    // The lines of a tape's bytes from byte offset `from` on.
+    static QList<TapeRecord> read(QByteArrayView bytes, qsizetype from, int* unreadable = nullptr);
+    // Where the last whole line with one of these events begins before byte offset `before`; -1 for
+    // none. A tape's starting points are found without reading the lines before them.
+    static qsizetype lastLineOf(QByteArrayView bytes, const QStringList& events, qsizetype before);
+
 private:
-    QString folder() const { return m_inFallback ? m_fallbackFolder : m_folder(); }
-    bool append(const QString& folder, const QDate& day, const QByteArray& bytes);
+    bool append(const QString& target, const QByteArray& bytes);
+    bool moveToFallback(const QDateTime& written, std::uint32_t tick, const QByteArray& bytes);
+    QByteArray checkpointBytes(QByteArrayView writtenText) const;
 
     Folder m_folder;
+    // The file chosen: continued, or fixed by the first line written; empty before.
+    QString m_path;
     QString m_fallbackFolder;
     bool m_inFallback = false;
+    // Lines were lost since the last write that reached the file.
+    bool m_gap = false;
+    bool m_written = false;
+    Checkpoint m_checkpoint;
     Now m_now;
     AppendFile m_file;
 };

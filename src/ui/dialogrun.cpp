@@ -7,6 +7,7 @@
 #include <QWindow>
 
 QList<QPointer<QDialog>> DialogRun::s_open;
+bool DialogRun::s_ending = false;
 
 namespace {
 
@@ -38,6 +39,8 @@ private:
 
 int DialogRun::exec(QDialog& dialog)
 {
+    if (s_ending)
+        return QDialog::Rejected;
     guardInput();
     // Above the audience windows, which stay on top of the main window: a dialog beneath one would
     // hold the operator's input back unseen.
@@ -62,6 +65,15 @@ int DialogRun::exec(QDialog& dialog)
     else if (running && running->parentWidget())
         running->parentWidget()->window()->activateWindow();
     return running ? running->result() : int(QDialog::Rejected);
+}
+
+void DialogRun::endAll()
+{
+    s_ending = true;
+    for (const QPointer<QDialog>& dialog : std::as_const(s_open)) {
+        if (dialog)
+            dialog->reject();
+    }
 }
 
 QDialog* DialogRun::openDialog()

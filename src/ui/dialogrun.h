@@ -22,6 +22,9 @@ public:
     static int exec(QDialog& dialog);
     // The innermost open dialog, or none.
     static QDialog* openDialog();
+    // The program ends: every open dialog is closed unanswered (rejected), and a dialog asked for from
+    // now on returns rejected at once.
+    static void endAll();
     // Holds input back from now on; a filter installed later sees the events before it.
     static void guardInput();
 
@@ -37,4 +40,5 @@ private:
     static QWidget* widgetOf(const QWindow* window);
 
     static QList<QPointer<QDialog>> s_open;
+    static bool s_ending;
 };

@@ -121,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(m_form->protocol().table().cell(0, Laeufer), u"Sepp"_s);
         QCOMPARE(m_form->protocol().table().cell(0, Lauf1), FormatRaceTime(m_form->raceClock().runTime()));
         QCOMPARE(tapeEvents().mid(tapeEvents().lastIndexOf(u"PROGRAMMSTART"_s)),
-                 QStringList({u"PROGRAMMSTART"_s, u"START"_s, u"STOPP"_s, u"ZEILE"_s}));
+                 QStringList({u"PROGRAMMSTART"_s, u"OFFENER-LAUF"_s, u"START"_s, u"STOPP"_s, u"ZEILE"_s}));
     }
 
     // The runner typed while he ran is the one resumed: "Ja" and STOPP record his run; the question names
@@ -220,7 +220,7 @@ private Q_SLOTS:
                      qPrintable(m_dialogs.messages[0]));
         }
         QCOMPARE(tapeEvents().mid(tapeEvents().lastIndexOf(u"PROGRAMMSTART"_s)),
-                 QStringList({u"PROGRAMMSTART"_s, u"LAUF-ABGEBROCHEN"_s}));
+                 QStringList({u"PROGRAMMSTART"_s, u"OFFENER-LAUF"_s, u"LAUF-ABGEBROCHEN"_s}));
         // Nothing is offered a second time.
         m_form.reset();
         m_dialogs = ScriptedDialogs();

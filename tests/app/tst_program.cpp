@@ -129,6 +129,37 @@ private Q_SLOTS:
         QCOMPARE(next->exitCode(), 0);
         QCOMPARE(tapeEvents(), QStringList({u"PROGRAMMSTART"_s, u"PROGRAMMSTART"_s, u"PROGRAMMENDE"_s}));
     }
+
+    // A logout while the start asks whether a run left on goes on: the program ends as an accepted
+    // close, the question unanswered; the next start asks it again.
+    void endingSignalDuringTheResumeQuestion()
+    {
+        QFile bootId(u"/proc/sys/kernel/random/boot_id"_s);
+        QVERIFY(bootId.open(QIODevice::ReadOnly));
+        const QString boot = QString::fromLatin1(bootId.readAll().trimmed());
+        QFile tape(tapePath());
+        QVERIFY(tape.open(QIODevice::WriteOnly));
+        const QDateTime now = QDateTime::currentDateTime();
+        tape.write(TimingTape::format(now, {u"PROGRAMMSTART"_s, u"Programm"_s, 5, {boot, u"Lauf=2"_s}}) +
+                   TimingTape::format(now, {u"START"_s, u"Taste"_s, 7, {u"7"_s, u"Sepp"_s, u"Lofer"_s, u"45,00"_s}}));
+        tape.close();
+        for (int start = 1; start <= 2; ++start) {
+            const auto program = startProgram();
+            QVERIFY(program->waitForStarted());
+            // The question follows the run's line on the tape.
+            QTRY_COMPARE_WITH_TIMEOUT(tapeEvents().count(u"OFFENER-LAUF"_s), start, 60000);
+            QTest::qWait(300);
+            sendSignal(*program, SIGTERM);
+            QVERIFY(program->waitForFinished(30000));
+            QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(program->exitCode(), 0);
+            // The backup of the first start is read by the second.
+            QStringList events = tapeEvents().mid(tapeEvents().lastIndexOf(u"PROGRAMMSTART"_s));
+            events.removeAll(u"SICHERUNG-GELESEN"_s);
+            events.removeAll(u"PROTOKOLL-ZEILE"_s);
+            QCOMPARE(events, QStringList({u"PROGRAMMSTART"_s, u"OFFENER-LAUF"_s, u"PROGRAMMENDE"_s}));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProgram)

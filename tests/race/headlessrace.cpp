@@ -2,6 +2,7 @@
 
 #include "settings/racesettings.h"
 #include "storage/protocolfile.h"
+#include "storage/timingtape.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -69,7 +70,8 @@ HeadlessRace::~HeadlessRace() = default;
 void HeadlessRace::startSession()
 {
     m_session = std::make_unique<RaceSession>(
-        RaceSession::Environment{m_ticks, m_ports, m_program.files(), m_program.path(u"boot_id"_s)});
+        RaceSession::Environment{m_ticks, m_ports, m_program.files(), m_program.path(u"boot_id"_s),
+                                 [this] { return m_wallClock; }});
     m_session->clock().setPause([](int) {});
     QObject::connect(m_session.get(), &RaceSession::failed,
                      [this](const QString& message) { m_problems.append(u"failed: "_s + message); });
@@ -86,22 +88,36 @@ void HeadlessRace::startSession()
     m_session->begin(settings);
 }
 
-void HeadlessRace::crashAndRestart(const QByteArray& backupLeft, RunLeft runLeft)
+void HeadlessRace::crashAndRestart(const QByteArray& backupLeft, RunLeft runLeft, bool startUpKilled)
 {
     const QString backupPath = m_session->backupPath();
     const bool lost = lostChanges(backupLeft);
     const bool running = m_state == ClockState::Running;
-    m_session.reset();
-    if (backupLeft.isEmpty()) {
-        QFile::remove(backupPath);
-    } else {
+    // The runner in the fields as the program died: typed during the run, he is the run's.
+    const RunnerEntry runnerLeft = m_runner;
+    const auto leaveBackup = [&] {
+        if (backupLeft.isEmpty()) {
+            QFile::remove(backupPath);
+            return;
+        }
         QFile file(backupPath);
         expect(file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
                    file.write(backupLeft) == backupLeft.size(),
                u"the backup can't be put back"_s);
-    }
+    };
+    m_session.reset();
+    leaveBackup();
     if (runLeft == RunLeft::OtherBoot)
         writeBootId(u"boot-2"_s);
+    if (startUpKilled) {
+        startSession();
+        const QString tape = m_session->tapePath();
+        m_session.reset();
+        cutTapeAfterStartUp(tape);
+        leaveBackup();
+        // What it told was never seen.
+        m_informed.clear();
+    }
     startSession();
     // A new program: the clock is ready, the entry fields and the undo history empty.
     m_state = ClockState::Ready;
@@ -133,10 +149,29 @@ void HeadlessRace::crashAndRestart(const QByteArray& backupLeft, RunLeft runLeft
         return;
     m_session->resumeOpenRun(runLeft == RunLeft::GoOn);
     if (runLeft == RunLeft::GoOn) {
-        // The run goes on from its start tick, for the runner it started with.
+        // The run goes on from its start tick, for the runner last typed.
         m_state = ClockState::Running;
-        m_runner = m_runnerAtStart;
+        m_runner = runnerLeft;
     }
+}
+
+void HeadlessRace::cutTapeAfterStartUp(const QString& path)
+{
+    QFile tape(path);
+    expect(tape.open(QIODevice::ReadWrite), u"the tape can't be opened"_s);
+    const QByteArray bytes = tape.readAll();
+    const qsizetype start = TimingTape::lastLineOf(bytes, {u"SICHERUNG-GELESEN"_s}, bytes.size());
+    qsizetype end = start;
+    if (start >= 0) {
+        const auto taking = TimingTape::parse(bytes.mid(start, bytes.indexOf('\n', start) - start));
+        // The line and the rows it counts.
+        for (int line = 0; taking && line <= taking->line.data.last().toInt(); ++line)
+            end = bytes.indexOf('\n', end) + 1;
+    } else {
+        end = TimingTape::lastLineOf(bytes, {u"PROGRAMMSTART"_s}, bytes.size());
+        end = bytes.indexOf('\n', end) + 1;
+    }
+    expect(end > 0 && tape.resize(end), u"the tape can't be cut"_s);
 }
 
 void HeadlessRace::writeBootId(const QString& id)

@@ -6,6 +6,7 @@
 #include "race/racesession.h"
 #include "temporaryprogram.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <memory>
@@ -36,7 +37,13 @@ public:
     };
     // The program ends without a word (the session is gone, no PROGRAMMENDE) and leaves this backup
     // behind (none when empty); a new session starts in the same folder.
-    void crashAndRestart(const QByteArray& backupLeft, RunLeft runLeft);
+    // startUpKilled: the first restart is killed too, after its start-up lines and before it put back
+    // what the tape held (it leaves the same backup behind).
+    void crashAndRestart(const QByteArray& backupLeft, RunLeft runLeft, bool startUpKilled = false);
+    // The wall clock: it runs with the ticks, and now and then the operator or the network sets it.
+    void setWallClock(const QDateTime& now) { m_wallClock = now; }
+    // Whether the race sets the wall clock at random now and then (back across midnight, forward).
+    void setClockJumps(bool jumps) { m_clockJumps = jumps; }
     // The messages the session gave the operator.
     const QStringList& informed() const { return m_informed; }
     bool isRunning() const { return m_state == ClockState::Running; }
@@ -60,6 +67,8 @@ private:
     };
 
     void startSession();
+    // Cuts the tape after the last program start's backup rows, as a kill in the start-up does.
+    void cutTapeAfterStartUp(const QString& path);
     int chance(int below) { return static_cast<int>(m_random.bounded(below)); }
     bool oneIn(int n) { return chance(n) == 0; }
     void advanceTicks();
@@ -89,6 +98,8 @@ private:
     int expectStoppedRunRow();
 
     ManualTickSource m_ticks;
+    QDateTime m_wallClock{QDate(2026, 12, 12), QTime(23, 0)};
+    bool m_clockJumps = false;
     FakeLinePorts m_ports;
     TemporaryProgram m_program;
     std::unique_ptr<RaceSession> m_session;
@@ -103,7 +114,6 @@ private:
     std::uint32_t m_startTick = 0;
     std::uint32_t m_lastPulse[2] = {0, 0};
     RunnerEntry m_runner;
-    RunnerEntry m_runnerAtStart;
     QList<RunnerEntry> m_startList;
     int m_listPosition = -1;
     QStringList m_problems;

@@ -99,12 +99,14 @@ QString HeadlessRace::step()
 void HeadlessRace::advanceTicks()
 {
     const int roll = chance(100);
-    if (roll < 70)
-        m_ticks.advance(m_random.bounded(2000u));
-    else if (roll < 97)
-        m_ticks.advance(2000u + m_random.bounded(28000u));
-    else
-        m_ticks.advance(30000u + m_random.bounded(170000u));
+    const std::uint32_t passed = roll < 70   ? m_random.bounded(2000u)
+                                 : roll < 97 ? 2000u + m_random.bounded(28000u)
+                                             : 30000u + m_random.bounded(170000u);
+    m_ticks.advance(passed);
+    m_wallClock = m_wallClock.addMSecs(passed);
+    // The operator corrects the clock, or the network does: back by up to two hours, on by up to one.
+    if (m_clockJumps && oneIn(150))
+        m_wallClock = m_wallClock.addSecs(oneIn(2) ? -chance(7200) : chance(3600));
 }
 
 RunnerEntry HeadlessRace::someRunner()
@@ -177,7 +179,6 @@ QString HeadlessRace::startByCountdown()
 void HeadlessRace::started()
 {
     m_state = ClockState::Running;
-    m_runnerAtStart = m_runner;
 }
 
 QString HeadlessRace::stopByKey()

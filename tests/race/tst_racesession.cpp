@@ -11,7 +11,8 @@
 using namespace Qt::StringLiterals;
 
 // A whole race day driven at random through a live session, step by step against the protocol the
-// rules make; at the end the backup and the protocol rebuilt from the tape.
+// rules make; at the end the backup and the protocol rebuilt from the tape. The day starts at 23:00 and
+// runs past midnight, and now and then the wall clock is set back or on.
 class TestRaceSession : public QObject
 {
     Q_OBJECT
@@ -88,6 +89,7 @@ private Q_SLOTS:
         QFETCH(quint32, seed);
         QFETCH(int, steps);
         HeadlessRace race(seed);
+        race.setClockJumps(true);
         drive(race, seed, steps);
         if (QTest::currentTestFailed())
             return;
@@ -96,7 +98,8 @@ private Q_SLOTS:
 
     // The program dies with the backup of an earlier step on the disk (its later writes never made
     // it), maybe with a run on; the next start puts back from the tape what the backup lacks, the run
-    // goes on or is abandoned, and the race goes on.
+    // goes on or is abandoned, and the race goes on. The race crosses midnight between the backup and
+    // the crash; the first restart may be killed too, before it put anything back.
     void crashAndRestart_data()
     {
         QTest::addColumn<quint32>("seed");
@@ -104,19 +107,33 @@ private Q_SLOTS:
         QTest::addColumn<int>("crashAt");
         QTest::addColumn<bool>("running");
         QTest::addColumn<HeadlessRace::RunLeft>("runLeft");
+        QTest::addColumn<bool>("startUpKilled");
         using RunLeft = HeadlessRace::RunLeft;
         quint32 seed = 0;
         if (chosenSeed(seed)) {
-            QTest::newRow("chosen seed, clock at rest") << seed << 500 << 520 << false << RunLeft::GoOn;
-            QTest::newRow("chosen seed, run goes on") << seed << 500 << 520 << true << RunLeft::GoOn;
-            QTest::newRow("chosen seed, run abandoned") << seed << 500 << 520 << true << RunLeft::Abandon;
-            QTest::newRow("chosen seed, other boot") << seed << 500 << 520 << true << RunLeft::OtherBoot;
+            for (const bool killed : {false, true}) {
+                const QString twice = killed ? u", restart killed"_s : QString();
+                QTest::newRow(qPrintable(u"chosen seed, clock at rest"_s + twice))
+                    << seed << 500 << 520 << false << RunLeft::GoOn << killed;
+                QTest::newRow(qPrintable(u"chosen seed, run goes on"_s + twice))
+                    << seed << 500 << 520 << true << RunLeft::GoOn << killed;
+                QTest::newRow(qPrintable(u"chosen seed, run abandoned"_s + twice))
+                    << seed << 500 << 520 << true << RunLeft::Abandon << killed;
+                QTest::newRow(qPrintable(u"chosen seed, other boot"_s + twice))
+                    << seed << 500 << 520 << true << RunLeft::OtherBoot << killed;
+            }
             return;
         }
-        QTest::newRow("seed 2, many changes lost") << 2u << 200 << 450 << false << RunLeft::GoOn;
-        QTest::newRow("seed 3, a few changes lost, run goes on") << 3u << 430 << 450 << true << RunLeft::GoOn;
-        QTest::newRow("seed 4, nothing lost, run abandoned") << 4u << 450 << 450 << true << RunLeft::Abandon;
-        QTest::newRow("seed 5, run on another boot") << 5u << 440 << 450 << true << RunLeft::OtherBoot;
+        QTest::newRow("seed 2, many changes lost") << 2u << 200 << 450 << false << RunLeft::GoOn << false;
+        QTest::newRow("seed 3, a few changes lost, run goes on")
+            << 3u << 430 << 450 << true << RunLeft::GoOn << false;
+        QTest::newRow("seed 4, nothing lost, run abandoned") << 4u << 450 << 450 << true << RunLeft::Abandon << false;
+        QTest::newRow("seed 5, run on another boot") << 5u << 440 << 450 << true << RunLeft::OtherBoot << false;
+        QTest::newRow("seed 6, restart killed, many changes lost")
+            << 6u << 200 << 450 << false << RunLeft::GoOn << true;
+        QTest::newRow("seed 7, restart killed, run goes on") << 7u << 430 << 450 << true << RunLeft::GoOn << true;
+        QTest::newRow("seed 8, restart killed, run on another boot")
+            << 8u << 440 << 450 << true << RunLeft::OtherBoot << true;
     }
     void crashAndRestart()
     {
@@ -125,7 +142,9 @@ private Q_SLOTS:
         QFETCH(int, crashAt);
         QFETCH(bool, running);
         QFETCH(HeadlessRace::RunLeft, runLeft);
+        QFETCH(bool, startUpKilled);
         HeadlessRace race(seed);
+        race.setClockJumps(true);
         drive(race, seed, backupKeptAt);
         const QByteArray kept = race.backupFile();
         drive(race, seed, crashAt - backupKeptAt);
@@ -136,14 +155,37 @@ private Q_SLOTS:
             return;
         const bool lost = race.lostChanges(kept);
 
-        race.crashAndRestart(kept, runLeft);
+        race.crashAndRestart(kept, runLeft, startUpKilled);
         m_done.append(u"crash and restart"_s);
         verifyMatch(race, seed);
         QCOMPARE(race.informed().size(), lost ? 1 : 0);
         drive(race, seed, 300);
         if (QTest::currentTestFailed())
             return;
-        verifyDayEnd(race, 2);
+        verifyDayEnd(race, startUpKilled ? 3 : 2);
+    }
+
+    // A run started after midnight and left on by a crash; the clock is set back before the restart,
+    // which goes on with the run and stops it; after the next crash it is neither offered again nor
+    // recorded twice.
+    void clockSetBackAcrossMidnightOffersNoRunTwice()
+    {
+        const quint32 seed = 9;
+        HeadlessRace race(seed);
+        race.setWallClock(QDateTime(QDate(2026, 12, 13), QTime(0, 0, 5)));
+        while (!race.isRunning() && !QTest::currentTestFailed())
+            drive(race, seed, 1);
+        race.setWallClock(QDateTime(QDate(2026, 12, 12), QTime(23, 59, 50)));
+        race.crashAndRestart(race.backupFile(), HeadlessRace::RunLeft::GoOn);
+        m_done.append(u"crash and restart, the run goes on"_s);
+        verifyMatch(race, seed);
+        while (race.isRunning() && !QTest::currentTestFailed())
+            drive(race, seed, 1);
+        race.crashAndRestart(race.backupFile(), HeadlessRace::RunLeft::GoOn);
+        m_done.append(u"crash and restart, no run on"_s);
+        verifyMatch(race, seed);
+        QVERIFY(!race.isRunning());
+        verifyDayEnd(race, 3);
     }
 
     // A backup read ahead gives way to a newer one that turned up before the start took it: the start

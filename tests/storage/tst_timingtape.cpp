@@ -141,7 +141,9 @@ private Q_SLOTS:
         QCOMPARE(read[1].line.data.last(), u"a\r"_s);
     }
 
-    // Lines are added at the end, also by a later program run; a new day starts a file of its own.
+    // Lines are added at the end, also by a later program run. A program run stays on the day of its
+    // first line across midnight; the next program run starts the new day's file, or goes on with the
+    // file it is told to.
     void appendsAcrossRunsAndDays()
     {
         tape().write({u"PROGRAMMSTART"_s, u"Programm"_s, 1, {u"boot"_s}});
@@ -153,12 +155,21 @@ private Q_SLOTS:
         QCOMPARE(first[2].line.data, QStringList{u"0,00"_s});
 
         TimingTape running = tape();
+        QVERIFY(running.write({u"TIMER"_s, u"Taste"_s, 4, {}}));
         m_now = QDateTime(QDate(2026, 3, 8), QTime(0, 0, 0, 1));
-        QCOMPARE(running.path(), tapePath(QDate(2026, 3, 8)));
-        QVERIFY(running.write({u"RESET"_s, u"Taste"_s, 4, {}}));
-        QCOMPARE(TimingTape::read(tapePath(QDate(2026, 3, 7))).size(), 3);
+        QCOMPARE(running.path(), tapePath(QDate(2026, 3, 7)));
+        QVERIFY(running.write({u"RESET"_s, u"Taste"_s, 5, {}}));
+        QCOMPARE(TimingTape::read(tapePath(QDate(2026, 3, 7))).size(), 5);
+        QVERIFY(!QFileInfo::exists(tapePath(QDate(2026, 3, 8))));
+
+        TimingTape nextDay = tape();
+        QVERIFY(nextDay.write({u"PROGRAMMSTART"_s, u"Programm"_s, 6, {u"boot"_s}}));
         QCOMPARE(TimingTape::read(tapePath(QDate(2026, 3, 8))).size(), 1);
         QCOMPARE(QFileInfo(tapePath(QDate(2026, 3, 8))).fileName(), u"Quendrel-Zeitband-2026-03-08.txt"_s);
+        TimingTape goingOn = tape();
+        goingOn.continueOn(tapePath(QDate(2026, 3, 7)));
+        QVERIFY(goingOn.write({u"PROGRAMMSTART"_s, u"Programm"_s, 7, {u"boot"_s}}));
+        QCOMPARE(TimingTape::read(tapePath(QDate(2026, 3, 7))).size(), 6);
     }
 
     // A tape that can't be written says so, and writes again once its folder is there.

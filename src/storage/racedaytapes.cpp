@@ -1,0 +1,98 @@
+#include "racedaytapes.h"
+
+#include "timing/ticksource.h"
+#include "timingtape.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// A tape's last line and the boot its last program run started on.
+struct TapeEnd
+{
+    QString path;
+    QString bootId;
+    std::uint32_t tick = 0;
+    QDateTime written;
+};
+
+std::optional<TapeEnd> endOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return std::nullopt;
+    const uchar* mapped = file.map(0, file.size());
+    if (!mapped)
+        return std::nullopt;
+    const QByteArrayView bytes(reinterpret_cast<const char*>(mapped), file.size());
+    // The last whole line that reads as one.
+    qsizetype end = bytes.lastIndexOf('\n');
+    std::optional<TapeRecord> last;
+    while (end > 0 && !last) {
+        const qsizetype start = bytes.first(end).lastIndexOf('\n') + 1;
+        last = TimingTape::parse(bytes.sliced(start, end - start).toByteArray());
+        end = start - 1;
+    }
+    if (!last)
+        return std::nullopt;
+    TapeEnd tapeEnd{path, {}, last->line.tick, last->written};
+    const QStringList programStart{QStringLiteral("PROGRAMMSTART")};
+    if (const qsizetype at = TimingTape::lastLineOf(bytes, programStart, bytes.size()); at >= 0) {
+        const qsizetype lineEnd = bytes.indexOf('\n', at);
+        if (const auto start = TimingTape::parse(bytes.sliced(at, lineEnd - at).toByteArray()))
+            tapeEnd.bootId = start->line.data.value(0);
+    }
+    return tapeEnd;
+}
+
+bool isLater(const TapeEnd& a, const TapeEnd& b, const QString& bootId)
+{
+    if (!a.bootId.isEmpty() && a.bootId == b.bootId)
+        return tickDifference(a.tick, b.tick) > 0;
+    if (a.bootId == bootId || b.bootId == bootId)
+        return a.bootId == bootId;
+    return a.written > b.written;
+}
+
+// The tapes that may hold the latest run: the newest two by the day in their names and the two
+// written last.
+QStringList candidates(const QString& folder)
+{
+    QDir dir(folder);
+    QStringList names = dir.entryList({QStringLiteral("Quendrel-Zeitband-*.txt")}, QDir::Files, QDir::Name);
+    names.removeIf([](const QString& name) { return !TimingTape::isTapeName(name); });
+    QStringList byTime = names;
+    std::sort(byTime.begin(), byTime.end(), [&dir](const QString& a, const QString& b) {
+        return QFileInfo(dir.filePath(a)).lastModified() > QFileInfo(dir.filePath(b)).lastModified();
+    });
+    QStringList chosen = names.mid(std::max<qsizetype>(0, names.size() - 2)) + byTime.first(std::min<qsizetype>(2, byTime.size()));
+    chosen.removeDuplicates();
+    for (QString& name : chosen)
+        name = dir.filePath(name);
+    return chosen;
+}
+
+} // namespace
+
+QString RaceDayTapes::latest(const QStringList& folders, const QString& bootId)
+{
+    QStringList paths;
+    for (const QString& folder : folders) {
+        for (const QString& path : candidates(folder)) {
+            if (!std::any_of(paths.begin(), paths.end(),
+                             [&](const QString& seen) { return QFileInfo(seen) == QFileInfo(path); }))
+                paths.append(path);
+        }
+    }
+    std::optional<TapeEnd> latest;
+    for (const QString& path : paths) {
+        const std::optional<TapeEnd> end = endOf(path);
+        if (end && (!latest || isLater(*end, *latest, bootId)))
+            latest = end;
+    }
+    return latest ? latest->path : QString();
+}
