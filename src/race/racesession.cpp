@@ -152,10 +152,10 @@ QStringList RaceSession::tapeFolders() const
 QList<TapeLine> RaceSession::checkpoint() const
 {
     const ProtocolTable& table = m_protocol.table();
-    QList<TapeLine> lines{line(QStringLiteral("STAND"),
-                               {QStringLiteral("Lauf=%1").arg(m_protocol.runCount()),
-                                QString::number(table.rowCount())},
-                               ByProgram)};
+    QList<TapeLine> lines{
+        line(QStringLiteral("STAND"),
+             {QStringLiteral("Lauf=%1").arg(m_protocol.runCount()), QString::number(table.rowCount())},
+             ByProgram)};
     for (const ProtocolTable::Row& cells : table.rows())
         lines += line(QStringLiteral("PROTOKOLL-ZEILE"), QStringList(cells.begin(), cells.end()));
     QStringList headings;

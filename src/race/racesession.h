@@ -179,7 +179,8 @@ private:
     // The rows that follow a line taking them (its last field counts them); nullopt where they don't.
     static std::optional<QList<ProtocolTable::Row>> takenRows(const QList<TapeRecord>& tape, qsizetype at);
     // At start-up, after a crash: what the tape held and the backup lacked is put back.
-    void recoverFromTape(const QString& tapePath, const QList<ProtocolTable::Row>& rows, const QStringList& told);
+    void recoverFromTape(const QString& tapePath, const QList<ProtocolTable::Row>& rows,
+                         const QStringList& told);
     // The folders a tape may lie in: beside the program and the user's data folder.
     QStringList tapeFolders() const;
     // The whole protocol as a fresh starting point on the tape, with the run on, if one is.

@@ -21,8 +21,8 @@ constexpr qint64 HeadLookedAt = LinesLookedAt * LongestLookedAt;
 bool isStartUp(const QString& event)
 {
     static const QStringList StartUp{QStringLiteral("PROGRAMMSTART"), QStringLiteral("SICHERUNG-GELESEN"),
-                                     QStringLiteral("ZEITBAND-NACHGETRAGEN"), QStringLiteral("PROTOKOLL-ZEILE"),
-                                     QStringLiteral("OFFENER-LAUF")};
+                                     QStringLiteral("ZEITBAND-NACHGETRAGEN"),
+                                     QStringLiteral("PROTOKOLL-ZEILE"), QStringLiteral("OFFENER-LAUF")};
     return StartUp.contains(event);
 }
 
@@ -92,7 +92,8 @@ qsizetype storedRowCount(const ProtocolTable& table)
 // Replays the tape, calling step(first line, lines taken) after each event replayed; returns the lines
 // left out. Lines marked in passedOver are not replayed.
 template <typename Step>
-int replayAll(RaceSession& session, const QList<TapeRecord>& tape, Step&& step, const QList<bool>& passedOver = {})
+int replayAll(RaceSession& session, const QList<TapeRecord>& tape, Step&& step,
+              const QList<bool>& passedOver = {})
 {
     int skipped = 0;
     for (qsizetype at = 0; at < tape.size();) {
@@ -210,7 +211,8 @@ TapeReplay::Restart TapeReplay::atRestart(const QString& tapePath, QByteArrayVie
     // From the newest starting point back, until the replay reaches the backup's state.
     for (qsizetype from = bytes.size();;) {
         from = std::max<qsizetype>(TimingTape::lastLineOf(bytes, startingPoints(), from), 0);
-        if (std::optional<Restart> restart = restartFrom(TimingTape::read(bytes, from), backupRows, from == 0))
+        if (std::optional<Restart> restart =
+                restartFrom(TimingTape::read(bytes, from), backupRows, from == 0))
             return *restart;
     }
 }

@@ -47,5 +47,6 @@ std::optional<OpenRun> OpenRun::find(const QList<TapeRecord>& tape)
 
 TapeLine OpenRun::carried(const QString& source) const
 {
-    return TapeLine{Carried, source, start.line.tick, QStringList{bootId, since.toString(SinceFormat)} + runner};
+    return TapeLine{Carried, source, start.line.tick,
+                    QStringList{bootId, since.toString(SinceFormat)} + runner};
 }

@@ -69,7 +69,8 @@ QStringList candidates(const QString& folder)
     std::sort(byTime.begin(), byTime.end(), [&dir](const QString& a, const QString& b) {
         return QFileInfo(dir.filePath(a)).lastModified() > QFileInfo(dir.filePath(b)).lastModified();
     });
-    QStringList chosen = names.mid(std::max<qsizetype>(0, names.size() - 2)) + byTime.first(std::min<qsizetype>(2, byTime.size()));
+    QStringList chosen = names.mid(std::max<qsizetype>(0, names.size() - 2)) +
+                         byTime.first(std::min<qsizetype>(2, byTime.size()));
     chosen.removeDuplicates();
     for (QString& name : chosen)
         name = dir.filePath(name);

@@ -291,7 +291,8 @@ bool TimingTape::moveToFallback(const QDateTime& written, std::uint32_t tick, co
 {
     const QString from = m_path;
     const QString to = QDir(m_fallbackFolder).filePath(QFileInfo(from).fileName());
-    if (m_inFallback || m_fallbackFolder.isEmpty() || QFileInfo(to).absoluteFilePath() == QFileInfo(from).absoluteFilePath() ||
+    if (m_inFallback || m_fallbackFolder.isEmpty() ||
+        QFileInfo(to).absoluteFilePath() == QFileInfo(from).absoluteFilePath() ||
         !QDir().mkpath(m_fallbackFolder))
         return false;
     // Once lines went to the first file, each file names the other, and the new one starts from the
@@ -363,7 +364,8 @@ QList<TapeRecord> TimingTape::read(QByteArrayView bytes, qsizetype from, int* un
     WrittenTimes times;
     records.reserve(std::count(bytes.cbegin() + from, bytes.cend(), '\n'));
     qsizetype start = from;
-    for (qsizetype end = bytes.indexOf('\n', start); end >= 0; start = end + 1, end = bytes.indexOf('\n', start)) {
+    for (qsizetype end = bytes.indexOf('\n', start); end >= 0;
+         start = end + 1, end = bytes.indexOf('\n', start)) {
         const QByteArrayView line = bytes.sliced(start, end - start);
         if (auto record = parseLine(line, times))
             records += std::move(*record);
@@ -383,7 +385,8 @@ qsizetype TimingTape::lastLineOf(QByteArrayView bytes, const QStringList& events
         // The event is the third field: a TAB before and after it.
         qsizetype found = -1;
         for (const QString& event : events)
-            found = std::max(found, bytes.first(before).lastIndexOf(QByteArray('\t' + event.toUtf8() + '\t')));
+            found =
+                std::max(found, bytes.first(before).lastIndexOf(QByteArray('\t' + event.toUtf8() + '\t')));
         if (found < 0)
             return -1;
         const qsizetype start = bytes.first(found).lastIndexOf('\n') + 1;

@@ -141,7 +141,8 @@ private Q_SLOTS:
         QVERIFY(tape.open(QIODevice::WriteOnly));
         const QDateTime now = QDateTime::currentDateTime();
         tape.write(TimingTape::format(now, {u"PROGRAMMSTART"_s, u"Programm"_s, 5, {boot, u"Lauf=2"_s}}) +
-                   TimingTape::format(now, {u"START"_s, u"Taste"_s, 7, {u"7"_s, u"Sepp"_s, u"Lofer"_s, u"45,00"_s}}));
+                   TimingTape::format(
+                       now, {u"START"_s, u"Taste"_s, 7, {u"7"_s, u"Sepp"_s, u"Lofer"_s, u"45,00"_s}}));
         tape.close();
         for (int start = 1; start <= 2; ++start) {
             const auto program = startProgram();

@@ -69,9 +69,8 @@ HeadlessRace::HeadlessRace(quint32 seed)
 HeadlessRace::~HeadlessRace() = default;
 void HeadlessRace::startSession()
 {
-    m_session = std::make_unique<RaceSession>(
-        RaceSession::Environment{m_ticks, m_ports, m_program.files(), m_program.path(u"boot_id"_s),
-                                 [this] { return m_wallClock; }});
+    m_session = std::make_unique<RaceSession>(RaceSession::Environment{
+        m_ticks, m_ports, m_program.files(), m_program.path(u"boot_id"_s), [this] { return m_wallClock; }});
     m_session->clock().setPause([](int) {});
     QObject::connect(m_session.get(), &RaceSession::failed,
                      [this](const QString& message) { m_problems.append(u"failed: "_s + message); });

@@ -127,11 +127,14 @@ private Q_SLOTS:
         QTest::newRow("seed 2, many changes lost") << 2u << 200 << 450 << false << RunLeft::GoOn << false;
         QTest::newRow("seed 3, a few changes lost, run goes on")
             << 3u << 430 << 450 << true << RunLeft::GoOn << false;
-        QTest::newRow("seed 4, nothing lost, run abandoned") << 4u << 450 << 450 << true << RunLeft::Abandon << false;
-        QTest::newRow("seed 5, run on another boot") << 5u << 440 << 450 << true << RunLeft::OtherBoot << false;
+        QTest::newRow("seed 4, nothing lost, run abandoned")
+            << 4u << 450 << 450 << true << RunLeft::Abandon << false;
+        QTest::newRow("seed 5, run on another boot")
+            << 5u << 440 << 450 << true << RunLeft::OtherBoot << false;
         QTest::newRow("seed 6, restart killed, many changes lost")
             << 6u << 200 << 450 << false << RunLeft::GoOn << true;
-        QTest::newRow("seed 7, restart killed, run goes on") << 7u << 430 << 450 << true << RunLeft::GoOn << true;
+        QTest::newRow("seed 7, restart killed, run goes on")
+            << 7u << 430 << 450 << true << RunLeft::GoOn << true;
         QTest::newRow("seed 8, restart killed, run on another boot")
             << 8u << 440 << 450 << true << RunLeft::OtherBoot << true;
     }
