@@ -42,11 +42,10 @@ private:
         file.write(id + '\n');
         return path;
     }
-    QStringList tapeEvents() const
+    QStringList tapeEvents(QDate day = QDate::currentDate()) const
     {
         QStringList events;
-        const QString tape =
-            QDir(m_program->files().programDir).filePath(TimingTape::fileName(QDate::currentDate()));
+        const QString tape = QDir(m_program->files().programDir).filePath(TimingTape::fileName(day));
         for (const TapeRecord& record : TimingTape::read(tape))
             events += record.line.event;
         return events;
@@ -151,15 +150,43 @@ private Q_SLOTS:
     }
 
     // Killed after the tape's STOPP line and before the backup's rename: the next start puts the run back
-    // from the tape, writes the backup and says so; the start after that finds nothing missing.
+    // from the tape, writes the backup and says so; the start after that finds nothing missing. So also
+    // where the backup went to the user's data folder (its place beside the program taken by a folder)
+    // while the tape stayed beside the program, and where the killed program ran on an earlier day by
+    // the calendar (its race day's tape is not today's).
+    void runStoppedBeforeItsBackupIsPutBack_data()
+    {
+        QTest::addColumn<bool>("backupInUserData");
+        QTest::addColumn<QDateTime>("childClock"); // invalid: the machine's
+        QTest::newRow("backup beside the program") << false << QDateTime();
+        QTest::newRow("backup in the user's data folder") << true << QDateTime();
+        QTest::newRow("killed a minute before midnight")
+            << false << QDateTime(QDate::currentDate().addDays(-1), QTime(23, 59));
+    }
     void runStoppedBeforeItsBackupIsPutBack()
     {
+        QFETCH(bool, backupInUserData);
+        QFETCH(QDateTime, childClock);
         const QString boot = bootIdFile("boot-a");
+        if (backupInUserData)
+            QVERIFY(QDir().mkpath(m_program->files().BackupFilePath()));
         QProcess child;
+        if (childClock.isValid()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(u"LD_PRELOAD"_s, u"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"_s);
+            environment.insert(u"FAKETIME"_s, childClock.toString(u"'@'yyyy-MM-dd HH:mm:ss"_s));
+            // The tick goes on as the machine's.
+            environment.insert(u"FAKETIME_DONT_FAKE_MONOTONIC"_s, u"1"_s);
+            // With the sanitizers the preloaded library comes before their runtime.
+            environment.insert(u"ASAN_OPTIONS"_s,
+                               environment.value(u"ASAN_OPTIONS"_s) + u":verify_asan_link_order=0"_s);
+            child.setProcessEnvironment(environment);
+        }
         child.start(QStringLiteral(QUENDREL_STOP_CRASH_CHILD), {m_program->path(QString()), boot});
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-        const QString backup = m_program->files().BackupFilePath();
+        const QString backup = backupInUserData ? m_program->files().backupInUserData()
+                                                : m_program->files().BackupFilePath();
         const auto backupRows = [&] {
             QStringList names;
             for (const ProtocolTable::Row& row :
@@ -168,7 +195,8 @@ private Q_SLOTS:
             return names;
         };
         QCOMPARE(backupRows(), QStringList{u"Anna"_s});
-        QCOMPARE(tapeEvents().mid(tapeEvents().lastIndexOf(u"STOPP"_s)),
+        const QDate raceDay = childClock.isValid() ? childClock.date() : QDate::currentDate();
+        QCOMPARE(tapeEvents(raceDay).mid(tapeEvents(raceDay).lastIndexOf(u"STOPP"_s)),
                  QStringList({u"STOPP"_s, u"ZEILE"_s}));
 
         startAgain(boot);
@@ -186,6 +214,8 @@ private Q_SLOTS:
         QVERIFY(backupRows().contains(u"Sepp"_s));
         // Nothing is offered: the run ended.
         QCOMPARE(m_dialogs.questions, QStringList{});
+        // The broken-off race day goes on on its tape.
+        QCOMPARE(tapeEvents(raceDay).count(u"PROGRAMMSTART"_s), 2);
 
         m_form.reset();
         m_dialogs = ScriptedDialogs();
