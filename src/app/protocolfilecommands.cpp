@@ -85,7 +85,8 @@ void ProtocolFileCommands::openTape(const QString& path)
         items, latest);
     if (!chosen || *chosen < 0 || *chosen >= runs.size())
         return;
-    m_session.takeRebuiltProtocol(path, runs[*chosen].rowsAtEnd, runs[*chosen].headingsAtEnd);
+    m_session.takeRebuiltProtocol(path, runs[*chosen].rowsAtEnd, runs[*chosen].headingsAtEnd,
+                                  runs[*chosen].headingSort);
     if (replay.skippedLines() > 0)
         m_dialogs.showInformation(
             QStringLiteral("%1 Zeilen des Zeitbands konnten nicht gelesen werden oder passten nicht zum "

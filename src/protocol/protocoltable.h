@@ -64,6 +64,12 @@ public:
     // reordered(), as a sort through the model's sort().
     void sortByHeader(int column, bool descending);
 
+    // A click on a heading as the tape tells it.
+    struct HeadingSort
+    {
+        int column = -1;
+        Qt::SortOrder order = Qt::AscendingOrder;
+    };
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 

@@ -113,9 +113,11 @@ public:
     // "Protokoll öffnen": a protocol file; more than maxRows rows (or none readable) is refused.
     static constexpr qsizetype MaxOpenedRows = 100000;
     bool openProtocolFile(const QString& path);
-    // A protocol rebuilt from a tape, taken as an opened file is, with the headings it had.
+    // A protocol rebuilt from a tape, taken as an opened file is, with the headings it had, in the order
+    // a click on a heading gave it.
     void takeRebuiltProtocol(const QString& tapePath, const QList<ProtocolTable::Row>& rows,
-                             const QStringList& headings = {});
+                             const QStringList& headings = {},
+                             const std::optional<ProtocolTable::HeadingSort>& sort = std::nullopt);
     bool saveProtocolText(const QString& path);
     bool undo();
     bool redo();

@@ -165,7 +165,8 @@ bool RaceSession::openProtocolFile(const QString& path)
 }
 
 void RaceSession::takeRebuiltProtocol(const QString& tapePath, const QList<ProtocolTable::Row>& rows,
-                                      const QStringList& headings)
+                                      const QStringList& headings,
+                                      const std::optional<ProtocolTable::HeadingSort>& sort)
 {
     takeRows(rows, line(QStringLiteral("ZEITBAND-GEOEFFNET"), {tapePath}));
     // A start list's headings were part of the protocol the tape rebuilt.
@@ -173,7 +174,11 @@ void RaceSession::takeRebuiltProtocol(const QString& tapePath, const QList<Proto
         tape(line(QStringLiteral("SPALTENKOEPFE"), headings));
         setHeadings(headings);
     }
-    changed(0);
+    // Taking the rows ranked them; the heading's sort is on the tape and in the backup as a click is.
+    if (sort)
+        m_protocol.table().sort(sort->column, sort->order);
+    else
+        changed(0);
 }
 
 bool RaceSession::saveProtocolText(const QString& path)

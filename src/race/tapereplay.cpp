@@ -173,6 +173,10 @@ TapeReplay::TapeReplay(const QList<TapeRecord>& tape, int unreadableLines, int r
         for (int column = ProtocolColumn::Nr; column <= ProtocolColumn::Vorgabezeit; ++column)
             run.headingsAtEnd.append(table.headerText(column));
         run.runCount = session->protocol().runCount();
+        if (record.line.event == u"SORTIERT")
+            run.headingSort = ProtocolTable::HeadingSort{table.sortColumn(), table.sortOrder()};
+        else if (RaceSession::changesRows(record.line.event))
+            run.headingSort.reset();
     };
     m_skipped = unreadableLines + replayAll(*session, tape, replayed);
 }

@@ -24,6 +24,8 @@ public:
         QList<ProtocolTable::Row> rowsAtEnd;
         // The headings of the columns "Nr." to "Vorgabezeit" (a start list's, where one named them).
         QStringList headingsAtEnd;
+        // The heading the rows were sorted by, when that was the last change of their order.
+        std::optional<ProtocolTable::HeadingSort> headingSort;
         int runCount = 2;
         // The rows of the protocol that hold something.
         int filledRows() const;

@@ -211,8 +211,9 @@ private Q_SLOTS:
         }
     }
 
-    // A start list's headings come back with the protocol rebuilt from the tape.
-    void rebuiltProtocolKeepsTheStartListsHeadings()
+    // A start list's headings come back with the protocol rebuilt from the tape, and the order a click on
+    // a heading gave the rows last.
+    void rebuiltProtocolKeepsTheStartListsHeadingsAndOrder()
     {
         const QString list = m_program->path(u"startliste.txt"_s);
         overwrite(list, "Start-Nr.\tTeilnehmer\tVerein\tHandicap\r\n1\tAnna\tS\xF6lden\t45\r\n");
@@ -220,6 +221,9 @@ private Q_SLOTS:
             const auto session = startSession(1);
             QVERIFY(session->loadStartList(list));
             run(*session, Anna, 45100);
+            run(*session, Clara, 43000);
+            run(*session, Berta, 47000);
+            session->protocol().table().sortByHeader(Laeufer, true);
             session->end();
         }
         const TapeReplay replay = TapeReplay::ofFile(tapePath());
@@ -227,10 +231,11 @@ private Q_SLOTS:
         QCOMPARE(replay.runs().last().headingsAtEnd, headings);
         const auto rebuilt = startSession(1);
         rebuilt->takeRebuiltProtocol(tapePath(), replay.runs().last().rowsAtEnd,
-                                     replay.runs().last().headingsAtEnd);
+                                     replay.runs().last().headingsAtEnd, replay.runs().last().headingSort);
         QCOMPARE(rebuilt->protocol().table().headerText(Nr), u"Start-Nr."_s);
         QCOMPARE(rebuilt->protocol().table().headerText(Vorgabezeit), u"Handicap"_s);
-        QCOMPARE(rebuilt->protocol().table().cell(0, Laeufer), u"Anna"_s);
+        QCOMPARE(rebuilt->protocol().table().rows(), replay.runs().last().rowsAtEnd);
+        QCOMPARE(rebuilt->protocol().table().cell(0, Laeufer), u"Clara"_s);
         // Its own tape rebuilds the same again.
         QCOMPARE(TapeReplay::ofFile(tapePath()).runs().last().headingsAtEnd, headings);
     }

@@ -1,6 +1,6 @@
 // Writes timing tape lines for the tape test: "loop FOLDER" appends numbered lines of growing length
-// until it is killed; "limit BYTES FOLDER" appends under a file size limit until a write fails and exits
-// 0 when it did fail.
+// until it is killed; "one NUMBER FOLDER" appends one numbered line, as the next program run does;
+// "limit BYTES FOLDER" appends under a file size limit until a write fails and exits 0 when it did fail.
 #include "storage/timingtape.h"
 
 #include <QCoreApplication>
@@ -27,6 +27,10 @@ int main(int argc, char* argv[])
         TimingTape tape([folder = args[2]] { return folder; });
         for (unsigned long number = 0;; ++number)
             tape.write(numbered(number));
+    }
+    if (args.size() == 4 && args[1] == u"one") {
+        TimingTape tape([folder = args[3]] { return folder; });
+        return tape.write(numbered(args[2].toULong())) ? 0 : 1;
     }
     if (args.size() == 4 && args[1] == u"limit") {
         // A device that fills up midway: writes beyond the limit fail instead of killing the process.

@@ -238,7 +238,8 @@ private Q_SLOTS:
         }
     }
 
-    // A writer killed at any moment leaves whole lines only.
+    // A writer killed at any moment leaves whole lines, but for the last one when the kill came inside
+    // its write: the next program run's first line ends that part and is read whole.
     void killedWriterLeavesWholeLines()
     {
         for (int kill = 0; kill < 5; ++kill) {
@@ -250,11 +251,37 @@ private Q_SLOTS:
             QTest::qWait(10 + 20 * kill);
             ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
             QVERIFY(writer.waitForFinished());
-            verifyWholeLines(path);
-            if (QTest::currentTestFailed())
-                return;
+            const QByteArray left = contents(path);
+            const bool torn = !left.endsWith('\n');
+            QCOMPARE(
+                QProcess::execute(QStringLiteral(QUENDREL_TAPE_WRITER), {u"one"_s, u"7"_s, m_folder.path()}),
+                0);
+            int unreadable = 0;
+            const QList<TapeRecord> records = TimingTape::read(path, &unreadable);
+            QCOMPARE(unreadable, torn ? 1 : 0);
+            QVERIFY(!records.isEmpty());
+            QCOMPARE(records.last().line.data.value(0), u"7"_s);
+            for (qsizetype i = 0; i + 1 < records.size(); ++i)
+                QCOMPARE(records[i].line.tick, std::uint32_t(i));
             QFile::remove(path);
         }
+    }
+
+    // What a killed writer left unfinished gets its line end before the next line.
+    void tornLastLineIsEndedBeforeTheNext()
+    {
+        const QString path = tapePath(m_now.date());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(TimingTape::format(m_now, {u"START"_s, u"Taste"_s, 1, {}}) +
+                   "2026-03-07 09:05:02.345\t2\tST");
+        file.close();
+        QVERIFY(tape().write({u"RESET"_s, u"Taste"_s, 3, {}}));
+        int unreadable = 0;
+        const QList<TapeRecord> records = TimingTape::read(path, &unreadable);
+        QCOMPARE(unreadable, 1);
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records[1].line.event, u"RESET"_s);
     }
 
     // A disk that fills up in the middle of a line: the write fails and the part is taken back.
