@@ -116,6 +116,8 @@ int main(int argc, char* argv[])
             qFatal("the lost run was not put back: %d rows", session->protocol().table().rowCount());
         session.reset();
 
+        put(tape, tapeBytes);
+        put(backupPath, backupBefore);
         timer.restart();
         const BackupRead backup = BackupRead::of(backupPath);
         const auto lost = TapeReplay::lostChanges(TimingTape::read(tape), backup.rowLines());
