@@ -153,20 +153,24 @@ private Q_SLOTS:
     // from the tape, writes the backup and says so; the start after that finds nothing missing. So also
     // where the backup went to the user's data folder (its place beside the program taken by a folder)
     // while the tape stayed beside the program, and where the killed program ran on an earlier day by
-    // the calendar (its race day's tape is not today's).
+    // the calendar (its race day's tape is not today's), and where the next start was killed too while
+    // it wrote the backup with the run put back.
     void runStoppedBeforeItsBackupIsPutBack_data()
     {
         QTest::addColumn<bool>("backupInUserData");
         QTest::addColumn<QDateTime>("childClock"); // invalid: the machine's
-        QTest::newRow("backup beside the program") << false << QDateTime();
-        QTest::newRow("backup in the user's data folder") << true << QDateTime();
+        QTest::addColumn<int>("kills");
+        QTest::newRow("backup beside the program") << false << QDateTime() << 1;
+        QTest::newRow("backup in the user's data folder") << true << QDateTime() << 1;
         QTest::newRow("killed a minute before midnight")
-            << false << QDateTime(QDate::currentDate().addDays(-1), QTime(23, 59));
+            << false << QDateTime(QDate::currentDate().addDays(-1), QTime(23, 59)) << 1;
+        QTest::newRow("the next start killed too") << false << QDateTime() << 2;
     }
     void runStoppedBeforeItsBackupIsPutBack()
     {
         QFETCH(bool, backupInUserData);
         QFETCH(QDateTime, childClock);
+        QFETCH(int, kills);
         const QString boot = bootIdFile("boot-a");
         if (backupInUserData)
             QVERIFY(QDir().mkpath(m_program->files().BackupFilePath()));
@@ -182,11 +186,14 @@ private Q_SLOTS:
                                environment.value(u"ASAN_OPTIONS"_s) + u":verify_asan_link_order=0"_s);
             child.setProcessEnvironment(environment);
         }
-        child.start(QStringLiteral(QUENDREL_STOP_CRASH_CHILD), {m_program->path(QString()), boot});
-        QVERIFY(child.waitForFinished(60000));
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-        const QString backup = backupInUserData ? m_program->files().backupInUserData()
-                                                : m_program->files().BackupFilePath();
+        // Started again, the child dies in its start, as it writes the backup with Sepp's run put back.
+        for (int kill = 0; kill < kills; ++kill) {
+            child.start(QStringLiteral(QUENDREL_STOP_CRASH_CHILD), {m_program->path(QString()), boot});
+            QVERIFY(child.waitForFinished(60000));
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        }
+        const QString backup =
+            backupInUserData ? m_program->files().backupInUserData() : m_program->files().BackupFilePath();
         const auto backupRows = [&] {
             QStringList names;
             for (const ProtocolTable::Row& row :
@@ -196,7 +203,7 @@ private Q_SLOTS:
         };
         QCOMPARE(backupRows(), QStringList{u"Anna"_s});
         const QDate raceDay = childClock.isValid() ? childClock.date() : QDate::currentDate();
-        QCOMPARE(tapeEvents(raceDay).mid(tapeEvents(raceDay).lastIndexOf(u"STOPP"_s)),
+        QCOMPARE(tapeEvents(raceDay).mid(tapeEvents(raceDay).lastIndexOf(u"STOPP"_s), 2),
                  QStringList({u"STOPP"_s, u"ZEILE"_s}));
 
         startAgain(boot);
@@ -215,7 +222,7 @@ private Q_SLOTS:
         // Nothing is offered: the run ended.
         QCOMPARE(m_dialogs.questions, QStringList{});
         // The broken-off race day goes on on its tape.
-        QCOMPARE(tapeEvents(raceDay).count(u"PROGRAMMSTART"_s), 2);
+        QCOMPARE(tapeEvents(raceDay).count(u"PROGRAMMSTART"_s), kills + 1);
 
         m_form.reset();
         m_dialogs = ScriptedDialogs();
