@@ -2,7 +2,8 @@
 // a 2,000-row protocol (each start puts the backup's rows on the tape), the last run killed after a STOPP
 // whose backup never made it. Timed: the race session's whole start (the backup read, the day's tapes
 // found, the replay from the newest starting point, the lost run put back), against replaying the whole
-// tape as a start did before; the median of a few starts, each on a fresh copy of the files.
+// tape as a start did before; the median of a few starts, each on a fresh copy of the files. Then the
+// listing of the tape's program runs that "Protokoll öffnen" shows.
 #include "manualticksource.h"
 #include "percentiles.h"
 #include "platform/fakelineports.h"
@@ -129,5 +130,12 @@ int main(int argc, char* argv[])
                .arg(Starts)
                .arg(Percentiles::of(starts).p50, 0, 'f', 1)
                .arg(Percentiles::of(wholeReplays).p50, 0, 'f', 1);
+    // "Protokoll öffnen" with the tape lists every program run with its rows: each run is replayed.
+    QElapsedTimer opening;
+    opening.start();
+    const TapeReplay replay = TapeReplay::ofFile(tape);
+    out << QStringLiteral("the tape's program runs listed for \"Protokoll öffnen\": %1 ms (%2 runs)\n")
+               .arg(static_cast<double>(opening.nsecsElapsed()) / 1e6, 0, 'f', 1)
+               .arg(replay.runs().size());
     return 0;
 }
