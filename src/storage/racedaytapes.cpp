@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr int LinesLookedAt = 64;
+
 // A tape's last line and the boot its last program run started on.
 struct TapeEnd
 {
@@ -29,10 +31,11 @@ std::optional<TapeEnd> endOf(const QString& path)
     if (!mapped)
         return std::nullopt;
     const QByteArrayView bytes(reinterpret_cast<const char*>(mapped), file.size());
-    // The last whole line that reads as one.
+    // The last whole line that reads as one; a tape's last lines are its own (a torn one aside), so a
+    // file of junk is given up soon.
     qsizetype end = bytes.lastIndexOf('\n');
     std::optional<TapeRecord> last;
-    while (end > 0 && !last) {
+    for (int looked = 0; end > 0 && !last && looked < LinesLookedAt; ++looked) {
         const qsizetype start = bytes.first(end).lastIndexOf('\n') + 1;
         last = TimingTape::parse(bytes.sliced(start, end - start).toByteArray());
         end = start - 1;

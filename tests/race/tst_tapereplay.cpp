@@ -304,6 +304,8 @@ private Q_SLOTS:
             << u"run count"_s << 1 << u"Lauf von Clara (Nr. 3): 43,00"_s;
         QTest::newRow("a run beside a row without a place")
             << u"no place"_s << 2 << u"Lauf von Berta (Nr. 2): 47,00"_s;
+        QTest::newRow("a run, and a file of 10 million empty lines named as tomorrow's tape")
+            << u"junk tape"_s << 2 << u"Lauf von Berta (Nr. 2): 47,00"_s;
     }
     void restartPutsBackTheLostChanges()
     {
@@ -339,6 +341,10 @@ private Q_SLOTS:
             backupPath = session->backupPath();
         }
         overwrite(backupPath, older);
+        if (story == u"junk tape")
+            overwrite(QDir(m_program->files().programDir)
+                          .filePath(TimingTape::fileName(QDate::currentDate().addDays(1))),
+                      QByteArray(10'000'000, '\n'));
 
         auto session = std::make_unique<RaceSession>(
             RaceSession::Environment{m_ticks, m_ports, m_program->files(), m_program->path(u"boot_id"_s)});
