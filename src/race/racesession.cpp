@@ -113,9 +113,9 @@ void RaceSession::begin(const RaceSettings& settings)
     m_backup->removeLeftovers();
     const QString path = m_backup->takeNewest();
     BackupRead backup = path.isEmpty() ? BackupRead{} : readBackup(path);
-    // The rows as the file holds them: read back and ranked they may differ (another run count, rows
-    // without a place left out).
     const QString latestTape = RaceDayTapes::latest(tapeFolders(), m_bootId);
+    // The backup's rows as the file holds them: read back and ranked they may differ (another run
+    // count, rows without a place left out).
     const TapeReplay::Restart restart =
         latestTape.isEmpty() ? TapeReplay::Restart{} : TapeReplay::atRestart(latestTape, backup.rowLines());
     // A race day whose last program run broke off goes on on its tape, whatever the date is now.
@@ -152,10 +152,10 @@ QStringList RaceSession::tapeFolders() const
 QList<TapeLine> RaceSession::checkpoint() const
 {
     const ProtocolTable& table = m_protocol.table();
-    QList<TapeLine> lines{
-        line(QStringLiteral("STAND"),
-             {QStringLiteral("Lauf=%1").arg(m_protocol.runCount()), QString::number(table.rowCount())},
-             ByProgram)};
+    QList<TapeLine> lines{line(
+        QStringLiteral("STAND"),
+        {m_bootId, QStringLiteral("Lauf=%1").arg(m_protocol.runCount()), QString::number(table.rowCount())},
+        ByProgram)};
     for (const ProtocolTable::Row& cells : table.rows())
         lines += line(QStringLiteral("PROTOKOLL-ZEILE"), QStringList(cells.begin(), cells.end()));
     QStringList headings;
@@ -163,10 +163,8 @@ QList<TapeLine> RaceSession::checkpoint() const
         headings += table.headerText(column);
     lines += line(QStringLiteral("SPALTENKOEPFE"), headings, ByProgram);
     if (m_clock.state() == ClockState::Running) {
-        const TapeRecord start{m_runSince, line(QStringLiteral("START"), {}, ByProgram)};
-        OpenRun run{start, m_bootId, m_runSince, m_tapedRunner};
-        run.start.line.tick = m_clock.StartTick();
-        lines += run.carried(ByProgram);
+        const TapeLine start{QStringLiteral("START"), ByProgram, m_clock.StartTick(), m_tapedRunner};
+        lines += OpenRun{{m_runSince, start}, m_bootId, m_runSince, m_tapedRunner}.carried(ByProgram);
     }
     return lines;
 }

@@ -234,6 +234,8 @@ std::optional<TapeReplay::Restart> TapeReplay::restartFrom(const QList<TapeRecor
     }
     Restart restart;
     restart.openRun = OpenRun::find(tape);
+    // Broken off unless the last program run wrote its end (a range may begin inside it, at a STAND).
+    restart.brokenOff = true;
     for (const TapeRecord& record : tape) {
         if (record.line.event == u"PROGRAMMSTART")
             restart.brokenOff = true;

@@ -31,7 +31,7 @@ std::optional<OpenRun> OpenRun::find(const QList<TapeRecord>& tape)
     QString bootId;
     for (const TapeRecord& record : tape) {
         const QString& event = record.line.event;
-        if (event == u"PROGRAMMSTART")
+        if (event == u"PROGRAMMSTART" || event == u"STAND")
             bootId = record.line.data.value(0);
         else if (event == u"START")
             open = startOf(record, bootId, open);

@@ -5,8 +5,8 @@
 #include <optional>
 
 // A run the tape shows started and never ended: its START line is the tape's last clock event (no
-// STOPP, RESET or abandoning after it). The boot id is that of the program start before it: only on
-// the same boot is its tick still on the clock.
+// STOPP, RESET or abandoning after it). The boot id is that of the program start (or the starting point
+// of a moved tape) before it: only on the same boot is its tick still on the clock.
 struct OpenRun
 {
     TapeRecord start;

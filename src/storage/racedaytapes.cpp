@@ -43,8 +43,9 @@ std::optional<TapeEnd> endOf(const QString& path)
     if (!last)
         return std::nullopt;
     TapeEnd tapeEnd{path, {}, last->line.tick, last->written};
-    const QStringList programStart{QStringLiteral("PROGRAMMSTART")};
-    if (const qsizetype at = TimingTape::lastLineOf(bytes, programStart, bytes.size()); at >= 0) {
+    // A program start, or a starting point of a tape that moved, names the boot.
+    const QStringList namingTheBoot{QStringLiteral("PROGRAMMSTART"), QStringLiteral("STAND")};
+    if (const qsizetype at = TimingTape::lastLineOf(bytes, namingTheBoot, bytes.size()); at >= 0) {
         const qsizetype lineEnd = bytes.indexOf('\n', at);
         if (const auto start = TimingTape::parse(bytes.sliced(at, lineEnd - at).toByteArray()))
             tapeEnd.bootId = start->line.data.value(0);
@@ -56,8 +57,10 @@ bool isLater(const TapeEnd& a, const TapeEnd& b, const QString& bootId)
 {
     if (!a.bootId.isEmpty() && a.bootId == b.bootId)
         return tickDifference(a.tick, b.tick) > 0;
-    if (a.bootId == bootId || b.bootId == bootId)
-        return a.bootId == bootId;
+    const bool aOnThisBoot = !bootId.isEmpty() && a.bootId == bootId;
+    const bool bOnThisBoot = !bootId.isEmpty() && b.bootId == bootId;
+    if (aOnThisBoot != bOnThisBoot)
+        return aOnThisBoot;
     return a.written > b.written;
 }
 

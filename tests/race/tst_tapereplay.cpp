@@ -4,10 +4,12 @@
 #include "race/tapereplay.h"
 #include "settings/cfgsettings.h"
 #include "settings/racesettings.h"
+#include "storage/immutablepath.h"
 #include "storage/timingtape.h"
 #include "temporaryprogram.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
@@ -359,6 +361,56 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(contents(backupPath)), storedRows(rows));
         // Put back once: nothing is lost any more.
         QVERIFY(!TapeReplay::lostChanges(TimingTape::read(tapePath()), rowsOf(contents(backupPath))));
+    }
+
+    // The tape's file refuses a line during a run: the tape goes on in the user's data folder, from the
+    // whole protocol and the run on. The program dies later with a run on and a STOPP its backup lacks;
+    // the start takes the moved tape, puts the STOPP back and offers the run.
+    void tapeMovedDuringTheDay()
+    {
+        SKIP_WITHOUT_IMMUTABLE_FILES(m_program->files().programDir);
+        overwrite(m_program->path(u"boot_id"_s), "boot-a\n");
+        QString firstTape;
+        QString backupPath;
+        QByteArray older;
+        QList<ProtocolTable::Row> rows;
+        {
+            const auto session = startSession(2);
+            run(*session, Anna, 45100);
+            firstTape = session->tapePath();
+            const ImmutablePath locked(firstTape);
+            QVERIFY(locked.isSet());
+            run(*session, Berta, 47000);
+            older = contents(session->backupPath());
+            run(*session, Clara, 43000);
+            session->setRunner(Anna);
+            QVERIFY(session->start());
+            m_ticks.advance(1000);
+            rows = session->protocol().table().rows();
+            backupPath = session->backupPath();
+        }
+        overwrite(backupPath, older);
+
+        auto session = std::make_unique<RaceSession>(
+            RaceSession::Environment{m_ticks, m_ports, m_program->files(), m_program->path(u"boot_id"_s)});
+        QSignalSpy informed(session.get(), &RaceSession::informed);
+        RaceSettings settings;
+        settings.timer = 0;
+        session->begin(settings);
+        const QString movedTape =
+            QDir(m_program->files().userDataDir).filePath(QFileInfo(firstTape).fileName());
+        QCOMPARE(session->tapePath(), movedTape);
+        const QList<TapeRecord> moved = TimingTape::read(movedTape);
+        QCOMPARE(moved[0].line.event, u"ZEITBAND-FORTSETZUNG-VON"_s);
+        QCOMPARE(moved[0].line.data, QStringList{firstTape});
+        QCOMPARE(moved[1].line.event, u"STAND"_s);
+        QCOMPARE(texts(session->protocol().table().rows()), texts(rows));
+        QCOMPARE(informed.size(), 1);
+        QVERIFY(informed.first().first().toString().endsWith(u"Lauf von Clara (Nr. 3): 43,00"_s));
+        const auto offer = session->openRunOffer();
+        QVERIFY(offer.has_value());
+        QVERIFY2(offer->question.startsWith(u"Der Lauf von Anna (Nr. 1) läuft seit "_s),
+                 qPrintable(offer->question));
     }
 };
 
