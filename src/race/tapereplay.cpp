@@ -1,6 +1,7 @@
 #include "tapereplay.h"
 
 #include "racesession.h"
+#include "storage/mappedfile.h"
 #include "storage/protocolfile.h"
 #include "storage/timingtape.h"
 
@@ -205,20 +206,42 @@ const QStringList& TapeReplay::startingPoints()
 
 TapeReplay::Restart TapeReplay::atRestart(const QString& tapePath, QByteArrayView backupRows)
 {
-    QFile file(tapePath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
-        return {};
-    const uchar* mapped = file.map(0, file.size());
-    const QByteArray whole = mapped ? QByteArray() : file.readAll();
-    const QByteArrayView bytes =
-        mapped ? QByteArrayView(reinterpret_cast<const char*>(mapped), file.size()) : QByteArrayView(whole);
-    // From the newest starting point back, until the replay reaches the backup's state.
-    for (qsizetype from = bytes.size();;) {
-        from = std::max<qsizetype>(TimingTape::lastLineOf(bytes, startingPoints(), from), 0);
-        if (std::optional<Restart> restart =
-                restartFrom(TimingTape::read(bytes, from), backupRows, from == 0))
-            return *restart;
+    // From the newest starting point back, until the replay reaches the backup's state; where the tape
+    // went on from another file, on into that file.
+    QList<TapeRecord> later;
+    QStringList read;
+    for (QString path = tapePath; !path.isEmpty();) {
+        read += path;
+        const MappedFile file(path);
+        const QByteArrayView bytes = file.bytes();
+        if (bytes.isEmpty() && later.isEmpty())
+            return {};
+        for (qsizetype from = bytes.size();;) {
+            from = std::max<qsizetype>(TimingTape::lastLineOf(bytes, startingPoints(), from), 0);
+            const QString earlier = continuedFrom(bytes, from);
+            const bool whole = (from == 0 && earlier.isEmpty()) || read.contains(earlier);
+            const QList<TapeRecord> tape = TimingTape::read(bytes, from) + later;
+            if (std::optional<Restart> restart = restartFrom(tape, backupRows, whole))
+                return *restart;
+            if (!earlier.isEmpty()) {
+                later = tape;
+                path = earlier;
+                break;
+            }
+        }
     }
+    return {};
+}
+
+QString TapeReplay::continuedFrom(QByteArrayView bytes, qsizetype startingPoint)
+{
+    if (startingPoint == 0)
+        return {};
+    const qsizetype start = bytes.first(startingPoint - 1).lastIndexOf('\n') + 1;
+    const auto line = TimingTape::parse(bytes.sliced(start, startingPoint - 1 - start).toByteArray());
+    if (!line || line->line.event != u"ZEITBAND-FORTSETZUNG-VON")
+        return {};
+    return line->line.data.value(0);
 }
 
 std::optional<TapeReplay::Restart> TapeReplay::restartFrom(const QList<TapeRecord>& tape,

@@ -73,6 +73,8 @@ private:
     // the backup's state.
     static std::optional<Restart> restartFrom(const QList<TapeRecord>& tape, QByteArrayView backupRows,
                                               bool whole);
+    // The file a moved tape went on from: named by the line before its starting point; empty for none.
+    static QString continuedFrom(QByteArrayView bytes, qsizetype startingPoint);
     QList<ProgramRun> m_runs;
     int m_skipped = 0;
 };

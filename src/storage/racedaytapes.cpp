@@ -1,5 +1,6 @@
 #include "racedaytapes.h"
 
+#include "mappedfile.h"
 #include "timing/ticksource.h"
 #include "timingtape.h"
 
@@ -24,13 +25,8 @@ struct TapeEnd
 
 std::optional<TapeEnd> endOf(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
-        return std::nullopt;
-    const uchar* mapped = file.map(0, file.size());
-    if (!mapped)
-        return std::nullopt;
-    const QByteArrayView bytes(reinterpret_cast<const char*>(mapped), file.size());
+    const MappedFile file(path);
+    const QByteArrayView bytes = file.bytes();
     // The last whole line that reads as one; a tape's last lines are its own (a torn one aside), so a
     // file of junk is given up soon.
     qsizetype end = bytes.lastIndexOf('\n');

@@ -365,9 +365,22 @@ private Q_SLOTS:
 
     // The tape's file refuses a line during a run: the tape goes on in the user's data folder, from the
     // whole protocol and the run on. The program dies later with a run on and a STOPP its backup lacks;
-    // the start takes the moved tape, puts the STOPP back and offers the run.
+    // the start takes the moved tape, puts the STOPP back and offers the run. Where no backup was ever
+    // written, the replay goes on back into the file the tape moved from.
+    void tapeMovedDuringTheDay_data()
+    {
+        QTest::addColumn<bool>("backupLeft");
+        QTest::addColumn<QStringList>("told");
+        const QString clarasRun = u"Lauf von Clara (Nr. 3): 43,00"_s;
+        QTest::newRow("the backup of the run after the move") << true << QStringList{clarasRun};
+        QTest::newRow("no backup") << false
+                                   << QStringList{u"Lauf von Anna (Nr. 1): 45,10"_s,
+                                                  u"Lauf von Berta (Nr. 2): 47,00"_s, clarasRun};
+    }
     void tapeMovedDuringTheDay()
     {
+        QFETCH(bool, backupLeft);
+        QFETCH(QStringList, told);
         SKIP_WITHOUT_IMMUTABLE_FILES(m_program->files().programDir);
         overwrite(m_program->path(u"boot_id"_s), "boot-a\n");
         QString firstTape;
@@ -389,7 +402,10 @@ private Q_SLOTS:
             rows = session->protocol().table().rows();
             backupPath = session->backupPath();
         }
-        overwrite(backupPath, older);
+        if (backupLeft)
+            overwrite(backupPath, older);
+        else
+            QVERIFY(QFile::remove(backupPath));
 
         auto session = std::make_unique<RaceSession>(
             RaceSession::Environment{m_ticks, m_ports, m_program->files(), m_program->path(u"boot_id"_s)});
@@ -406,7 +422,8 @@ private Q_SLOTS:
         QCOMPARE(moved[1].line.event, u"STAND"_s);
         QCOMPARE(texts(session->protocol().table().rows()), texts(rows));
         QCOMPARE(informed.size(), 1);
-        QVERIFY(informed.first().first().toString().endsWith(u"Lauf von Clara (Nr. 3): 43,00"_s));
+        QVERIFY2(informed.first().first().toString().endsWith(u"nachgetragen:\n\n"_s + told.join(u'\n')),
+                 qPrintable(informed.first().first().toString()));
         const auto offer = session->openRunOffer();
         QVERIFY(offer.has_value());
         QVERIFY2(offer->question.startsWith(u"Der Lauf von Anna (Nr. 1) läuft seit "_s),
