@@ -5,6 +5,7 @@
 #include "live/livepagewriter.h"
 #include "live/liverace.h"
 #include "live/liveserver.h"
+#include "platform/openfilelimit.h"
 #include "race/racesession.h"
 
 #include <QDateTime>
@@ -43,7 +44,9 @@ void LiveFeed::apply(bool on, int port)
     }
     if (!on || m_server)
         return;
-    auto server = std::make_unique<LiveServer>(m_publication, pageFiles());
+    // The crowd gets what the program's own descriptors leave.
+    auto server = std::make_unique<LiveServer>(m_publication, pageFiles(),
+                                               LiveServerLimits::fitting(OpenFileLimit::soft()));
     QString error;
     if (!server->start(static_cast<quint16>(port), &error)) {
         if (m_refusedPort != port)

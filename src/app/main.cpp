@@ -1,3 +1,4 @@
+#include "platform/openfilelimit.h"
 #include "platform/seriallineports.h"
 #include "platform/steadyticksource.h"
 #include "platform/terminationrequest.h"
@@ -13,6 +14,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Room for a crowd on the live page beside the program's own files.
+    OpenFileLimit::raiseToHard();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quendrel"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -12,4 +12,11 @@ struct LiveServerLimits
     // beyond that they are closed unanswered.
     unsigned overLimitMargin = 100;
     unsigned maxHeaderBytes = 8192; // request line plus headers
+
+    // Descriptors kept for the program itself (its files, windows, sound, ports and the server's own
+    // sockets), whatever the crowd does.
+    static constexpr unsigned long ReservedForTheProgram = 256;
+    // The limits that fit a process allowed openFiles descriptors: the connections and the margin
+    // together take at most what the reserve leaves, in the proportions of the defaults.
+    static LiveServerLimits fitting(unsigned long openFiles);
 };

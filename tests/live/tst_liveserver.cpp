@@ -2,6 +2,7 @@
 #include "live/liveserver.h"
 
 #include <QDateTime>
+#include <QProcess>
 #include <QTest>
 #include <algorithm>
 #include <arpa/inet.h>
@@ -34,6 +35,27 @@ std::shared_ptr<const LiveSnapshot> snapshot(quint64 serial)
     made->event = "data: stand " + QByteArray::number(serial) + "\n\n";
     made->serial = serial;
     return made;
+}
+
+// A socket connecting from a loopback address without waiting for the server to take it; -1 on failure.
+int connectWithoutWaiting(quint16 port, const char* from)
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &local.sin_addr);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (socket < 0 || ::bind(socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        (::connect(socket, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0 &&
+         errno != EINPROGRESS)) {
+        if (socket >= 0)
+            ::close(socket);
+        return -1;
+    }
+    return socket;
 }
 
 // A connected IPv4 or IPv6 socket, from the given loopback address if one is named; -1 on failure.
@@ -519,6 +541,47 @@ private Q_SLOTS:
         ::close(socket);
         QCOMPARE(statusOf(answer), 200);
         QCOMPARE(bodyOf(answer), snapshot(1)->json);
+    }
+
+    // Under a desktop's limit of 1,024 open files, 1,080 connections from 9 addresses that never send
+    // their request leave the program room for its own files (the server takes only what the reserve
+    // leaves), and the server answers again once they are gone. A higher hard limit is taken.
+    void floodLeavesTheProgramItsFiles_data()
+    {
+        QTest::addColumn<int>("soft");
+        QTest::addColumn<int>("hard");
+        QTest::newRow("1,024 soft and hard") << 1024 << 1024;
+        QTest::newRow("1,024 soft, 4,096 hard") << 1024 << 4096;
+    }
+    void floodLeavesTheProgramItsFiles()
+    {
+        QFETCH(int, soft);
+        QFETCH(int, hard);
+        QProcess child;
+        child.start(QStringLiteral(QUENDREL_LIVE_FLOOD_CHILD),
+                    {QString::number(soft), QString::number(hard)});
+        QVERIFY(child.waitForReadyRead(30000));
+        const auto port = static_cast<quint16>(child.readLine().trimmed().toUInt());
+        QVERIFY(port > 0);
+        std::vector<int> flood;
+        for (int address = 0; address < 9; ++address) {
+            const QByteArray from = "127.0.3." + QByteArray::number(address + 1);
+            for (int i = 0; i < 120; ++i) {
+                const int socket = connectWithoutWaiting(port, from.constData());
+                QVERIFY(socket >= 0);
+                flood.push_back(socket);
+            }
+        }
+        QTest::qWait(1000);
+        child.write("files 200\n");
+        QVERIFY(child.waitForReadyRead(30000));
+        QCOMPARE(child.readLine().trimmed(), QByteArray("200"));
+        for (const int socket : flood)
+            ::close(socket);
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(get(port, "/")), 200, 20000);
+        child.closeWriteChannel();
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitCode(), 0);
     }
 
     void takenPort()
