@@ -17,5 +17,7 @@ QByteArray resource(const QString& name)
 QList<LivePageFile> LivePageFile::all()
 {
     return {{"/live.js", "text/javascript; charset=utf-8", resource(QStringLiteral("live.js"))},
-            {"/live.css", "text/css; charset=utf-8", resource(QStringLiteral("live.css"))}};
+            {"/live.css", "text/css; charset=utf-8", resource(QStringLiteral("live.css"))},
+            // The program's icon, at the address browsers ask for by themselves.
+            {"/favicon.ico", "image/svg+xml", resource(QStringLiteral("quendrel.svg"))}};
 }

@@ -122,7 +122,8 @@ QByteArray pageOf(const LiveRace& race, const QList<int>& shownRows)
     page += "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
             "<noscript><meta http-equiv=\"refresh\" content=\"10\"></noscript>"
-            "<link rel=\"stylesheet\" href=\"/live.css\"><title>";
+            "<link rel=\"stylesheet\" href=\"/live.css\">"
+            "<link rel=\"icon\" href=\"/favicon.ico\" type=\"image/svg+xml\"><title>";
     AppendHtmlText(page, race.title);
     page += "</title></head><body><h1 id=\"titel\">";
     AppendHtmlText(page, race.title);

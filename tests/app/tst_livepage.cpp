@@ -112,6 +112,11 @@ private Q_SLOTS:
         QTRY_VERIFY(get(port, "/ergebnisse.json").contains("\"Sepp <b>\""));
         QVERIFY(get(port, "/").contains("Sepp &lt;b&gt;"));
         QVERIFY(app.dialogs.messages.isEmpty());
+        // The icon browsers ask for by themselves is the program's.
+        const QByteArray icon = get(port, "/favicon.ico");
+        QVERIFY(icon.startsWith("HTTP/1.1 200"));
+        QVERIFY(icon.contains("Content-Type: image/svg+xml"));
+        QVERIFY(icon.contains("<svg"));
     }
 
     // A port another program holds is told once, with the port; timing goes on.

@@ -135,7 +135,7 @@ private Q_SLOTS:
             QVERIFY(file.bytes.size() > 100);
             QVERIFY(results.page.contains(QByteArray("\"" + file.path + "\"")));
         }
-        QCOMPARE(paths, (QStringList{u"/live.js"_s, u"/live.css"_s}));
+        QCOMPARE(paths, (QStringList{u"/live.js"_s, u"/live.css"_s, u"/favicon.ico"_s}));
     }
 
     // Names and the title are text on the page and in the JSON, never markup.
