@@ -237,8 +237,7 @@ QString TapeReplay::continuedFrom(QByteArrayView bytes, qsizetype startingPoint)
 {
     if (startingPoint == 0)
         return {};
-    const qsizetype start = bytes.first(startingPoint - 1).lastIndexOf('\n') + 1;
-    const auto line = TimingTape::parse(bytes.sliced(start, startingPoint - 1 - start).toByteArray());
+    const auto line = TimingTape::lineAt(bytes, bytes.first(startingPoint - 1).lastIndexOf('\n') + 1);
     if (!line || line->line.event != u"ZEITBAND-FORTSETZUNG-VON")
         return {};
     return line->line.data.value(0);

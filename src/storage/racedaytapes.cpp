@@ -33,7 +33,7 @@ std::optional<TapeEnd> endOf(const QString& path)
     std::optional<TapeRecord> last;
     for (int looked = 0; end > 0 && !last && looked < LinesLookedAt; ++looked) {
         const qsizetype start = bytes.first(end).lastIndexOf('\n') + 1;
-        last = TimingTape::parse(bytes.sliced(start, end - start).toByteArray());
+        last = TimingTape::lineAt(bytes, start);
         end = start - 1;
     }
     if (!last)
@@ -41,11 +41,8 @@ std::optional<TapeEnd> endOf(const QString& path)
     TapeEnd tapeEnd{path, {}, last->line.tick, last->written};
     // A program start, or a starting point of a tape that moved, names the boot.
     const QStringList namingTheBoot{QStringLiteral("PROGRAMMSTART"), QStringLiteral("STAND")};
-    if (const qsizetype at = TimingTape::lastLineOf(bytes, namingTheBoot, bytes.size()); at >= 0) {
-        const qsizetype lineEnd = bytes.indexOf('\n', at);
-        if (const auto start = TimingTape::parse(bytes.sliced(at, lineEnd - at).toByteArray()))
-            tapeEnd.bootId = start->line.data.value(0);
-    }
+    if (const qsizetype at = TimingTape::lastLineOf(bytes, namingTheBoot, bytes.size()); at >= 0)
+        tapeEnd.bootId = TimingTape::lineAt(bytes, at)->line.data.value(0);
     return tapeEnd;
 }
 

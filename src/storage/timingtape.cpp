@@ -390,11 +390,18 @@ qsizetype TimingTape::lastLineOf(QByteArrayView bytes, const QStringList& events
         if (found < 0)
             return -1;
         const qsizetype start = bytes.first(found).lastIndexOf('\n') + 1;
-        const qsizetype end = bytes.indexOf('\n', found);
-        const auto record = parse(bytes.sliced(start, (end < 0 ? bytes.size() : end) - start).toByteArray());
-        if (end >= 0 && record && events.contains(record->line.event))
+        const auto record = lineAt(bytes, start);
+        if (record && events.contains(record->line.event))
             return start;
         before = start;
     }
     return -1;
+}
+
+std::optional<TapeRecord> TimingTape::lineAt(QByteArrayView bytes, qsizetype start)
+{
+    const qsizetype end = bytes.indexOf('\n', start);
+    if (end < 0)
+        return std::nullopt;
+    return parse(bytes.sliced(start, end - start).toByteArray());
 }

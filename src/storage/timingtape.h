@@ -97,6 +97,8 @@ public:
 
     // The lines of a tape's bytes from byte offset `from` on.
     static QList<TapeRecord> read(QByteArrayView bytes, qsizetype from, int* unreadable = nullptr);
+    // The whole line that begins at byte offset start, read; nullopt for none (no line end, no tape line).
+    static std::optional<TapeRecord> lineAt(QByteArrayView bytes, qsizetype start);
     // Where the last whole line with one of these events begins before byte offset `before`; -1 for
     // none. A tape's starting points are found without reading the lines before them.
     static qsizetype lastLineOf(QByteArrayView bytes, const QStringList& events, qsizetype before);
