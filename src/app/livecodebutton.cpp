@@ -1,13 +1,16 @@
 #include "livecodebutton.h"
 
+#include "live/liveaddress.h"
 #include "live/liveqrcode.h"
 
 #include <QLabel>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int LargeModulePixels = 8;
+constexpr int LargeHintWidth = 320;
 
 } // namespace
 
@@ -23,12 +26,18 @@ LiveCodeButton::LiveCodeButton(QWidget* parent)
     connect(this, &QToolButton::clicked, this, &LiveCodeButton::showLarge);
 }
 
-void LiveCodeButton::showAddress(const QString& address)
+void LiveCodeButton::showAddress(const QString& address, bool onlyLoopback)
 {
     m_address = address;
+    m_onlyLoopback = onlyLoopback;
     setVisible(!address.isEmpty());
     if (address.isEmpty())
         return;
+    if (onlyLoopback) {
+        setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        setToolTip(LiveAddress::loopbackHint());
+        return;
+    }
     setIcon(QPixmap::fromImage(LiveQrCode::of(address, 2)));
     setToolTip(QStringLiteral("Live-Seite für Handys: %1").arg(address));
 }
@@ -46,8 +55,16 @@ void LiveCodeButton::showLarge()
     large->setPalette(palette);
     auto* layout = new QVBoxLayout(large);
     auto* code = new QLabel(large);
-    code->setPixmap(QPixmap::fromImage(LiveQrCode::of(m_address, LargeModulePixels)));
+    code->setObjectName(QStringLiteral("ImageLiveCode"));
     code->setAlignment(Qt::AlignCenter);
+    if (m_onlyLoopback) {
+        // A code of the loopback would lead a phone to itself.
+        code->setText(LiveAddress::loopbackHint());
+        code->setWordWrap(true);
+        code->setFixedWidth(LargeHintWidth);
+    } else {
+        code->setPixmap(QPixmap::fromImage(LiveQrCode::of(m_address, LargeModulePixels)));
+    }
     auto* text = new QLabel(m_address, large);
     text->setObjectName(QStringLiteral("LabelLiveAddress"));
     text->setTextFormat(Qt::PlainText);

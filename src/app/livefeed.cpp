@@ -35,13 +35,16 @@ LiveFeed::LiveFeed(RaceSession& session, std::function<QString()> titleLine, QOb
 
 LiveFeed::~LiveFeed() = default;
 
-void LiveFeed::apply(bool on, int port)
+void LiveFeed::apply(bool on, int port, Report report)
 {
     if (m_server && (!on || m_server->port() != port)) {
         m_server.reset();
         m_writer.reset();
+        m_addresses.setFollowing(false);
         Q_EMIT servingChanged();
     }
+    if (!on)
+        setFailure({});
     if (!on || m_server)
         return;
     // The crowd gets what the program's own descriptors leave.
@@ -49,13 +52,16 @@ void LiveFeed::apply(bool on, int port)
                                                LiveServerLimits::fitting(OpenFileLimit::soft()));
     QString error;
     if (!server->start(static_cast<quint16>(port), &error)) {
-        if (m_refusedPort != port)
-            Q_EMIT failed(error);
+        setFailure(error);
+        if (m_refusedPort != port || report == Report::Always)
+            Q_EMIT failed(QStringLiteral("Die Live-Seite läuft nicht: %1").arg(error));
         m_refusedPort = port;
         return;
     }
     m_refusedPort = -1;
+    m_failure.clear();
     m_server = std::move(server);
+    m_addresses.setFollowing(true);
     m_writer = std::make_unique<LivePageWriter>([this](LiveResults results) {
         m_publication.publish(std::make_shared<const LiveSnapshot>(LiveSnapshot{
             std::move(results.page), std::move(results.json), std::move(results.event), ++m_serial}));
@@ -71,7 +77,15 @@ bool LiveFeed::isServing() const
 
 QString LiveFeed::address() const
 {
-    return isServing() ? LiveAddress::of(m_server->port()) : QString();
+    return isServing() ? LiveAddress::url(m_addresses.host(), m_server->port()) : QString();
+}
+
+void LiveFeed::setFailure(const QString& failure)
+{
+    if (failure == m_failure)
+        return;
+    m_failure = failure;
+    Q_EMIT servingChanged();
 }
 
 void LiveFeed::publish()

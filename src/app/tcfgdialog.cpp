@@ -31,6 +31,8 @@ constexpr int DialogWidth = 250;
 constexpr int LiveRowTop = 180;
 constexpr int ButtonsBelowRows = 38;
 constexpr int LiveCodeSide = 132;
+// What keeps the live page from phones, in a red that reads on the sky blue.
+const QColor NoteRed(150, 0, 0);
 
 // A tool tip shows text that looks like markup as markup; a device path is only ever text.
 QString plainToolTip(const QString& text)
@@ -74,6 +76,7 @@ TCfgDialog::TCfgDialog(std::uint32_t availablePorts, const LinePorts& ports, QWi
     cbLauf = addList(QStringLiteral("cbLauf"), {QStringLiteral("1"), QStringLiteral("2")}, 120);
     LabelMonitor = addCaption(QStringLiteral("LabelMonitor"), QStringLiteral("Multimonitor:"), 150);
     cbMonitor = addList(QStringLiteral("cbMonitor"), {}, 150);
+    m_live.host = LiveAddress::host(LiveAddress::interfaces());
     addLiveRow();
     addButtons();
     connect(cbPort, &QComboBox::currentIndexChanged, this, &TCfgDialog::cbPortChange);
@@ -118,24 +121,68 @@ void TCfgDialog::addLiveRow()
     ImageLiveCode->setObjectName(QStringLiteral("ImageLiveCode"));
     ImageLiveCode->setGeometry((DialogWidth - LiveCodeSide) / 2, LiveRowTop + 52, LiveCodeSide, LiveCodeSide);
     ImageLiveCode->setScaledContents(true);
+    LabelLiveNote = new QLabel(this);
+    LabelLiveNote->setObjectName(QStringLiteral("LabelLiveNote"));
+    LabelLiveNote->setTextFormat(Qt::PlainText);
+    LabelLiveNote->setWordWrap(true);
+    LabelLiveNote->setAlignment(Qt::AlignCenter);
+    LabelLiveNote->setGeometry(CaptionLeft, 0, DialogWidth - 2 * CaptionLeft, RowHeight);
+    QPalette note = LabelLiveNote->palette();
+    note.setColor(QPalette::WindowText, NoteRed);
+    LabelLiveNote->setPalette(note);
     connect(cbLive, &QComboBox::currentIndexChanged, this, &TCfgDialog::showLiveAddress);
     connect(seLivePort, &QSpinBox::valueChanged, this, &TCfgDialog::showLiveAddress);
 }
 
+void TCfgDialog::showLiveState(const LiveState& state)
+{
+    m_live = state;
+    showLiveAddress();
+}
+
 void TCfgDialog::showLiveAddress()
 {
-    const bool on = cbLive->currentIndex() == 1;
-    LabelLiveAddress->setVisible(on);
-    ImageLiveCode->setVisible(on);
-    const int buttonsTop = LiveRowTop + ButtonsBelowRows + (on ? 52 + LiveCodeSide : 0);
+    QString address;
+    QString note;
+    const int port = seLivePort->value();
+    if (cbLive->currentIndex() == 1) {
+        // The port in force that failed says why; any other port is what "OK" would open.
+        const bool failed = !m_live.failure.isEmpty() && port == m_live.failedPort;
+        address = failed ? QString() : LiveAddress::url(m_live.host, static_cast<quint16>(port));
+        note = failed                                 ? m_live.failure
+               : m_live.host == LiveAddress::Loopback ? LiveAddress::loopbackHint()
+                                                      : QString();
+    }
+    const int buttonsTop = LiveRowTop + ButtonsBelowRows + placeLiveRow(address, note);
     for (auto* button : findChildren<QPushButton*>())
         button->move(button->x(), buttonsTop);
     setFixedSize(DialogWidth, buttonsTop + 34);
-    if (!on)
-        return;
-    const QString address = LiveAddress::of(static_cast<quint16>(seLivePort->value()));
+}
+
+int TCfgDialog::placeLiveRow(const QString& address, const QString& note)
+{
+    const int width = DialogWidth - 2 * CaptionLeft;
+    int next = LiveRowTop + 30;
+    int bottom = LiveRowTop;
+    const auto place = [&](QWidget* widget, bool shown, int height) {
+        widget->setVisible(shown);
+        if (!shown)
+            return;
+        widget->move(widget->x(), next);
+        widget->resize(widget->width(), height);
+        bottom = next + height;
+        next = bottom + 4;
+    };
     LabelLiveAddress->setText(address);
-    ImageLiveCode->setPixmap(QPixmap::fromImage(LiveQrCode::of(address, 4)));
+    place(LabelLiveAddress, !address.isEmpty(), LabelLiveAddress->height());
+    LabelLiveNote->setText(note);
+    place(LabelLiveNote, !note.isEmpty(), LabelLiveNote->heightForWidth(width));
+    // A code only where a phone can follow it.
+    const bool code = !address.isEmpty() && note.isEmpty();
+    if (code)
+        ImageLiveCode->setPixmap(QPixmap::fromImage(LiveQrCode::of(address, 4)));
+    place(ImageLiveCode, code, LiveCodeSide);
+    return bottom - LiveRowTop;
 }
 
 QLabel* TCfgDialog::addCaption(const QString& name, const QString& text, int y)

@@ -12,7 +12,7 @@ class QSpinBox;
 
 // The settings dialog "Einstellungen": the light-barrier ports and their contacts, the countdown
 // length, the runs per runner, the audience monitor and the live page for phones (with its address
-// and QR code while it is on). Created once at start-up and shown again at
+// and QR code while it is on, or why phones can't reach it). Created once at start-up and shown again at
 // every opening; "OK" hands the choices back, "Abbrechen", Esc and closing discard them.
 class TCfgDialog : public QDialog
 {
@@ -25,6 +25,15 @@ public:
     // Selects the settings in force and remembers the port entry and the runs as the old ones. Ports
     // that are not among the entries leave the port list without a selection.
     void FillSettings(const CfgSettings& current);
+    // What the live page's row shows beside the choice: the laptop's host, and why the page in force
+    // is not served on failedPort, if it isn't.
+    struct LiveState
+    {
+        QString host;
+        QString failure;
+        int failedPort = 0;
+    };
+    void showLiveState(const LiveState& state);
     // Shows the dialog modally, centred over its parent; true on "OK".
     bool ask();
     // The choices, as they stand.
@@ -46,8 +55,11 @@ private:
     void FormShow();
     void cbPortChange();
     void addLiveRow();
-    // The live page's address and QR code show while "Ein" is chosen; the dialog grows for them.
+    // While "Ein" is chosen: the live page's address and QR code, or what stands in their way; the
+    // dialog grows for them.
     void showLiveAddress();
+    // The address, the code and the note as far as they are shown; the height they take.
+    int placeLiveRow(const QString& address, const QString& note);
     // The devices behind a port entry, for the operator to see which line is which.
     QString devicesOf(const QString& entry) const;
 
@@ -64,6 +76,8 @@ private:
     QSpinBox* seLivePort;
     QLabel* LabelLiveAddress;
     QLabel* ImageLiveCode;
+    QLabel* LabelLiveNote;
+    LiveState m_live;
     int m_oldPortIndex = -1;
     int m_oldRunCount = 2;
     int m_filledAlg = 0;

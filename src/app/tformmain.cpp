@@ -82,6 +82,7 @@ TFormMain::TFormMain(const ProgramEnvironment& environment, QWidget* parent)
         m_session, [this] { return m_timing->eZeile->text(); }, this);
     connect(m_live, &LiveFeed::failed, this, [this](const QString& text) { m_dialogs->showError(text); });
     connect(m_live, &LiveFeed::servingChanged, this, &TFormMain::showLiveAddress);
+    connect(&m_live->addresses(), &LiveAddressWatch::hostChanged, this, &TFormMain::showLiveAddress);
     if (environment.termination)
         connect(environment.termination, &TerminationRequest::requested, this, [this] {
             // A question of the start-up stays unanswered; the run it asks about stays for the next start.
@@ -107,7 +108,7 @@ void TFormMain::createDisplays()
     AudienceDisplays& audience = m_feed->displays();
     addActions(audience.modeActions());
     audience.shareShortcuts(actions());
-    m_strip->bMon2->setToolTip(QStringLiteral("TV-Modus (Alt+1,2,3)"));
+    m_strip->bMon2->setToolTip(QStringLiteral("TV-Modus (Alt+1,2,3,4)"));
     const auto openModeMenu = [this] {
         m_feed->displays().modeMenu()->popup(m_strip->bMon2->mapToGlobal(QPoint(8, 8)));
     };
@@ -122,9 +123,11 @@ void TFormMain::createDisplays()
 void TFormMain::showLiveAddress()
 {
     const QString address = m_live->address();
-    m_header->bLive->showAddress(address);
+    m_header->bLive->showAddress(address, m_live->addresses().onlyLoopback());
     if (m_feed)
-        m_feed->displays().window2()->showLiveAddress(address);
+        m_feed->displays().showLiveAddress(address);
+    if (m_cfg)
+        m_cfg->showLiveState({m_live->addresses().host(), m_live->failure(), m_settings.livePort});
 }
 
 AudienceDisplays& TFormMain::displays()

@@ -13,7 +13,11 @@ void TFormMain::bCFGClick()
     if (!m_session.clock().canConfigure())
         return;
     FillSettings();
-    if (m_cfg->ask())
+    // While the dialog is open its address follows the laptop's, also for a page not yet on.
+    m_live->addresses().setFollowing(true);
+    const bool accepted = m_cfg->ask();
+    m_live->addresses().setFollowing(m_live->isServing());
+    if (accepted)
         ApplySettings();
 }
 
@@ -37,7 +41,8 @@ void TFormMain::ApplySettings()
     m_settings.monitor = chosen.displayMonitor;
     m_settings.liveOn = chosen.liveOn;
     m_settings.livePort = chosen.livePort;
-    m_live->apply(m_settings.liveOn, m_settings.livePort);
+    // "OK" is the operator's attempt: a port that still fails is told again.
+    m_live->apply(m_settings.liveOn, m_settings.livePort, LiveFeed::Report::Always);
     m_session.applySettings(chosen, m_cfg->portChoiceChanged());
     displays().PlaceDisplays();
     // Asked also while the protocol's own "Neu" is disabled.

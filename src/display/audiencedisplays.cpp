@@ -3,11 +3,23 @@
 #include "tformmonitor1.h"
 #include "tformmonitor2.h"
 #include "tformmonitor3.h"
+#include "tformmonitor4.h"
 
 #include <QActionGroup>
 #include <QMenu>
 #include <QScreen>
 #include <algorithm>
+
+namespace {
+
+constexpr int ModeCount = 4;
+// What the menu names a mode; the fourth is the live page's code.
+QString modeName(int mode)
+{
+    return mode == 4 ? QStringLiteral("Modus 4: Live-Seite") : QStringLiteral("Modus %1").arg(mode);
+}
+
+} // namespace
 
 AudienceDisplays::AudienceDisplays(const DisplayState& initial, std::function<bool()> countdownArmed,
                                    std::function<void()> applyCountdownColour, QObject* parent)
@@ -17,8 +29,8 @@ AudienceDisplays::AudienceDisplays(const DisplayState& initial, std::function<bo
     , m_modes(new QActionGroup(this))
 {
     m_menu->setObjectName(QStringLiteral("PopupMenu2"));
-    for (int mode = 1; mode <= 3; ++mode) {
-        QAction* item = m_menu->addAction(QStringLiteral("Modus %1").arg(mode));
+    for (int mode = 1; mode <= ModeCount; ++mode) {
+        QAction* item = m_menu->addAction(modeName(mode));
         item->setObjectName(QStringLiteral("mModus%1").arg(mode));
         item->setShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_0 + mode)));
         item->setCheckable(true);
@@ -30,6 +42,7 @@ AudienceDisplays::AudienceDisplays(const DisplayState& initial, std::function<bo
     m_window2 =
         std::make_unique<TFormMonitor2>(m_state, std::move(countdownArmed), std::move(applyCountdownColour));
     m_window3 = std::make_unique<TFormMonitor3>(m_state);
+    m_window4 = std::make_unique<TFormMonitor4>(m_state);
 }
 
 AudienceDisplays::~AudienceDisplays() = default;
@@ -45,9 +58,9 @@ void AudienceDisplays::shareShortcuts(const QList<QAction*>& actions)
         window->addActions(actions);
 }
 
-std::array<DisplayWindow*, 3> AudienceDisplays::windows() const
+std::array<DisplayWindow*, 4> AudienceDisplays::windows() const
 {
-    return {m_window1.get(), m_window2.get(), m_window3.get()};
+    return {m_window1.get(), m_window2.get(), m_window3.get(), m_window4.get()};
 }
 
 void AudienceDisplays::RefreshDisplays(const DisplayTexts& texts)
@@ -57,6 +70,8 @@ void AudienceDisplays::RefreshDisplays(const DisplayTexts& texts)
         m_window2->refresh(texts.window2);
     if (m_window3)
         m_window3->refresh(texts.window3);
+    if (m_window4)
+        m_window4->refresh(texts.window3.title);
 }
 
 void AudienceDisplays::mModus1Click(int mode)
@@ -65,9 +80,7 @@ void AudienceDisplays::mModus1Click(int mode)
     m_state.mode = mode;
     hideAll();
     // Showing window 2 places it first (its show event).
-    QWidget* chosen = mode == 1   ? static_cast<QWidget*>(m_window1.get())
-                      : mode == 2 ? static_cast<QWidget*>(m_window2.get())
-                                  : m_window3.get();
+    QWidget* chosen = windows()[static_cast<std::size_t>(mode - 1)];
     chosen->show();
     chosen->raise();
     chosen->activateWindow();
@@ -78,6 +91,7 @@ void AudienceDisplays::PlaceDisplays()
     m_window1->PlaceDisplay();
     m_window2->PlaceDisplay();
     m_window3->PlaceDisplay();
+    m_window4->PlaceDisplay();
     if (m_state.monitor != 0)
         return;
     for (DisplayWindow* window : windows())
@@ -88,9 +102,8 @@ void AudienceDisplays::PlaceDisplays()
 
 void AudienceDisplays::hideAll()
 {
-    m_window1->hide();
-    m_window2->hide();
-    m_window3->hide();
+    for (DisplayWindow* window : windows())
+        window->hide();
 }
 
 void AudienceDisplays::showUpper(const DigitRowState& state, const QColor& lit)
@@ -102,6 +115,12 @@ void AudienceDisplays::showUpper(const DigitRowState& state, const QColor& lit)
 void AudienceDisplays::setTimeCurrent(const QString& text)
 {
     m_window1->setTimeCurrent(text);
+}
+
+void AudienceDisplays::showLiveAddress(const QString& address)
+{
+    m_window2->showLiveAddress(address);
+    m_window4->showLiveAddress(address);
 }
 
 int AudienceDisplays::frameInterval() const

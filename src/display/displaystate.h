@@ -8,5 +8,5 @@ struct DisplayState
 {
     const int& monitor;            // DisplayMonitor: index into the monitor list
     std::function<int()> runCount; // runs per runner
-    int mode = 1;                  // DisplayMode: 1 to 3
+    int mode = 1;                  // DisplayMode: 1 to 4
 };

@@ -16,6 +16,8 @@ namespace {
 
 const QColor BestGold(230, 216, 58);
 const QColor NameRed(192, 0, 0);
+// The white kept between the live page's code and the band's upper and lower edges, in modules.
+constexpr int EdgeModules = 1;
 
 } // namespace
 
@@ -152,21 +154,20 @@ void TFormMonitor2::showLiveAddress(const QString& address)
 
 void TFormMonitor2::placeLiveCode(int band)
 {
-    // The logo band's right half is free: the code sits in its right corner, as large as the band
-    // allows in whole pixels per module, so that it stays sharp for a camera.
-    ImageLiveCode->setVisible(!m_liveAddress.isEmpty());
-    if (m_liveAddress.isEmpty())
+    // The logo band's right half is free and white: the band is the code's quiet zone, so the code
+    // takes the band's height but a module above and below (the black panel is above it), in whole
+    // pixels per module so that it stays sharp for a camera. Beside it, the band gives the full zone.
+    const LiveQrCode code(m_liveAddress);
+    const int pixels = code.pixelsFitting(std::min(band, width() / 2), EdgeModules);
+    const bool shown = !m_liveAddress.isEmpty() && pixels > 0;
+    ImageLiveCode->setVisible(shown);
+    if (!shown)
         return;
-    const int side = std::min(band - 6, width() / 2 - 6);
-    const int modules = LiveQrCode::of(m_liveAddress, 1).width();
-    if (modules <= 0 || side < modules) {
-        ImageLiveCode->hide();
-        return;
-    }
-    const QImage code = LiveQrCode::of(m_liveAddress, std::max(1, side / modules));
-    ImageLiveCode->setPixmap(QPixmap::fromImage(code));
-    ImageLiveCode->setGeometry(width() - code.width() - 3, (band - code.height()) / 2, code.width(),
-                               code.height());
+    const QImage image = code.image(pixels, EdgeModules);
+    ImageLiveCode->setPixmap(QPixmap::fromImage(image));
+    const int right = width() - (LiveQrCode::QuietZone - EdgeModules) * pixels;
+    ImageLiveCode->setGeometry(right - image.width(), (band - image.height()) / 2, image.width(),
+                               image.height());
 }
 
 void TFormMonitor2::refresh(const DisplayTexts::Window2& texts)

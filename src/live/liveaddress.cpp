@@ -43,7 +43,7 @@ QString hostText(const QHostAddress& address)
 
 } // namespace
 
-QString LiveAddress::of(quint16 port)
+QList<LiveAddress::Candidate> LiveAddress::interfaces()
 {
     QList<Candidate> candidates;
     for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
@@ -53,10 +53,10 @@ QString LiveAddress::of(quint16 port)
         for (const QNetworkAddressEntry& entry : interface.addressEntries())
             candidates.append({interface.name(), entry.ip()});
     }
-    return choose(candidates, port);
+    return candidates;
 }
 
-QString LiveAddress::choose(const QList<Candidate>& candidates, quint16 port)
+QString LiveAddress::host(const QList<Candidate>& candidates)
 {
     const Candidate* best = nullptr;
     for (const Candidate& candidate : candidates) {
@@ -64,6 +64,16 @@ QString LiveAddress::choose(const QList<Candidate>& candidates, quint16 port)
         if (candidateRank >= 0 && (!best || candidateRank < rank(*best)))
             best = &candidate;
     }
-    const QString host = best ? hostText(best->address) : QStringLiteral("127.0.0.1");
+    return best ? hostText(best->address) : Loopback.toString();
+}
+
+QString LiveAddress::url(const QString& host, quint16 port)
+{
     return QStringLiteral("http://%1:%2/").arg(host).arg(port);
+}
+
+QString LiveAddress::loopbackHint()
+{
+    return QStringLiteral("Nur %1 – Handys erreichen die Seite erst, wenn der Laptop im WLAN ist.")
+        .arg(Loopback);
 }

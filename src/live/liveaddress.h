@@ -14,9 +14,20 @@ public:
         QHostAddress address;
     };
 
-    // From the interfaces that are up and running.
-    static QString of(quint16 port);
+    // The host shown when the laptop is on no network.
+    static constexpr QStringView Loopback = u"127.0.0.1";
+
+    // The addresses of the interfaces that are up and running.
+    static QList<Candidate> interfaces();
     // A private IPv4 address of a real interface first, then any other IPv4, then an IPv6 address that is
-    // neither link-local nor loopback; the loopback when there is nothing else.
-    static QString choose(const QList<Candidate>& candidates, quint16 port);
+    // neither link-local nor loopback (in brackets); the loopback when there is nothing else.
+    static QString host(const QList<Candidate>& candidates);
+    static QString url(const QString& host, quint16 port);
+    static QString of(quint16 port) { return url(host(interfaces()), port); }
+    static QString choose(const QList<Candidate>& candidates, quint16 port)
+    {
+        return url(host(candidates), port);
+    }
+    // What the operator is told while phones can't reach the laptop.
+    static QString loopbackHint();
 };

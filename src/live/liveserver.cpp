@@ -1,5 +1,7 @@
 #include "live/liveserver.h"
 
+#include "live/livestartfailure.h"
+
 #include <QStringLiteral>
 #include <algorithm>
 #include <cstdarg>
@@ -208,17 +210,8 @@ bool LiveServer::start(quint16 port, QString* error)
         MHD_OPTION_NOTIFY_CONNECTION, &LiveServerCallbacks::connectionChanged, this,
         MHD_OPTION_UNESCAPE_CALLBACK, &LiveServerCallbacks::keepEscapes, nullptr, MHD_OPTION_END);
     if (!m_daemon) {
-        if (error) {
-            std::string reason;
-            {
-                const std::lock_guard lock(startLog().mutex);
-                reason = startLog().text;
-            }
-            const QString detail = reason.find("in use") != std::string::npos
-                                       ? QStringLiteral("er ist schon belegt.")
-                                       : QStringLiteral("%1").arg(QString::fromStdString(reason).trimmed());
-            *error = QStringLiteral("Die Live-Seite kann Port %1 nicht öffnen: %2").arg(port).arg(detail);
-        }
+        if (error)
+            *error = LiveStartFailure::reason(port);
         return false;
     }
     m_stopping = false;

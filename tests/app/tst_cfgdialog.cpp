@@ -1,6 +1,8 @@
 // The settings dialog "Einstellungen" on the real main window, with fake line ports under the offscreen
 // platform. Run twice by ctest: on the default single screen, and on two screens for the twoMonitors…
 // cases.
+#include "app/livecodebutton.h"
+#include "app/livefeed.h"
 #include "app/tcfgdialog.h"
 #include "app/widgetdialogs.h"
 #include "display/audiencedisplays.h"
@@ -8,7 +10,9 @@
 #include "display/tformmonitor2.h"
 #include "display/tformmonitor3.h"
 #include "formdriver.h"
+#include "freeport.h"
 #include "protocol/protocolgrid.h"
+#include "qrreader.h"
 #include "temporaryprogram.h"
 #include "timing/led.h"
 #include "timing/racecolours.h"
@@ -25,6 +29,7 @@
 #include <QSpinBox>
 #include <QStyleOptionComboBox>
 #include <QTableView>
+#include <QTcpServer>
 #include <QTimer>
 #include <QToolButton>
 #include <cerrno>
@@ -100,6 +105,39 @@ Action pasteCountdown(const QString& text)
         QGuiApplication::clipboard()->setText(text);
         QTest::keyClick(control<QSpinBox>(dialog, u"seTimer"_s), Qt::Key_V, Qt::ControlModifier);
     };
+}
+
+// The operator types the live page's port.
+Action typeLivePort(int number)
+{
+    return [number](TCfgDialog& dialog) {
+        auto* port = control<QSpinBox>(dialog, u"seLivePort"_s);
+        port->setFocus();
+        port->selectAll();
+        QTest::keyClicks(port, QString::number(number));
+    };
+}
+
+// What the live page's row shows below its choice: the address, the note and whether a code is there
+// (with what it reads).
+struct LiveRow
+{
+    QString choice;
+    QString address;
+    QString note;
+    QString code;
+};
+
+LiveRow liveRow(TCfgDialog& dialog)
+{
+    const auto shownText = [&](const QString& name) {
+        const auto* label = control<QLabel>(dialog, name);
+        return label->isVisible() ? label->text() : QString();
+    };
+    auto* code = control<QLabel>(dialog, u"ImageLiveCode"_s);
+    return {control<QComboBox>(dialog, u"cbLive"_s)->currentText(), shownText(u"LabelLiveAddress"_s),
+            shownText(u"LabelLiveNote"_s),
+            code->isVisible() ? readQrCode(code->grab().toImage()) : QString()};
 }
 
 Action all(const QList<Action>& actions)
@@ -527,6 +565,101 @@ private Q_SLOTS:
         const QSettings file(m_program->files().settingsFile, QSettings::IniFormat);
         QCOMPARE(file.value(u"Live/Ein"_s).toInt(), 1);
         QCOMPARE(file.value(u"Live/Port"_s).toInt(), 9090);
+    }
+
+    // A port another program holds: every "OK" tries it and says why in German; reopened, the dialog
+    // shows the reason with neither address nor code, and the header has no code. Freed, the port opens.
+    void liveFailedStartSaysWhy()
+    {
+        QTcpServer other;
+        QVERIFY(other.listen(QHostAddress::Any, 0));
+        const int port = other.serverPort();
+        FormDriver& app = start({});
+        QVERIFY(configure(all({select(u"cbLive"_s, u"Ein"_s), typeLivePort(port)})));
+        QVERIFY(!form().live().isServing());
+        QCOMPARE(app.dialogs.messages.size(), 1);
+        const QString taken = u"Port %1 ist schon belegt."_s.arg(port);
+        QVERIFY2(app.dialogs.messages[0].contains(taken), qPrintable(app.dialogs.messages[0]));
+        auto* button = app.child<LiveCodeButton>(u"bLive"_s);
+        QVERIFY(button->isHidden());
+
+        LiveRow shown;
+        QVERIFY(configure([&](TCfgDialog& dialog) { shown = liveRow(dialog); }));
+        QCOMPARE(shown.choice, u"Ein"_s);
+        QVERIFY2(shown.note.startsWith(taken), qPrintable(shown.note));
+        QCOMPARE(shown.address, QString());
+        QCOMPARE(shown.code, QString());
+        QCOMPARE(app.dialogs.messages.size(), 2);
+        QCOMPARE(app.dialogs.messages[1], app.dialogs.messages[0]);
+        // Another port chosen in the dialog is what "OK" would open.
+        QVERIFY(configure(typeLivePort(port + 1), [&](TCfgDialog& dialog) {
+            shown = liveRow(dialog);
+            pressEscape(dialog);
+        }));
+        QVERIFY2(shown.address.endsWith(u":%1/"_s.arg(port + 1)) && shown.note.isEmpty(),
+                 qPrintable(shown.note));
+
+        other.close();
+        QVERIFY(configure([](TCfgDialog&) {}));
+        QVERIFY(form().live().isServing());
+        QCOMPARE(app.dialogs.messages.size(), 2);
+        QVERIFY(button->isVisible());
+        QVERIFY(configure([&](TCfgDialog& dialog) { shown = liveRow(dialog); }, pressEscape));
+        QCOMPARE(shown.address, form().live().address());
+        QCOMPARE(shown.code, shown.address);
+        QCOMPARE(shown.note, QString());
+    }
+
+    // On no network the header and the dialog say that phones can't reach the page yet, and no code leads
+    // a phone to itself. The laptop joins a WLAN, or its address changes while the dialog is open: within
+    // seconds every code reads the new address.
+    void liveAddressFollowsTheLaptop()
+    {
+        const quint16 port = freePort();
+        FormDriver& app = start({}, "[Live]\nEin=1\nPort=" + QByteArray::number(port) + "\n");
+        QList<LiveAddress::Candidate> interfaces{{u"lo"_s, QHostAddress(u"127.0.0.1"_s)}};
+        form().live().addresses().setSource([&] { return interfaces; });
+        auto* button = app.child<LiveCodeButton>(u"bLive"_s);
+        QVERIFY(button->isVisible());
+        QVERIFY(button->onlyLoopback());
+        QVERIFY2(button->toolTip().contains(u"Handys erreichen die Seite erst"_s),
+                 qPrintable(button->toolTip()));
+        LiveRow shown;
+        QVERIFY(configure([&](TCfgDialog& dialog) { shown = liveRow(dialog); }, pressEscape));
+        QCOMPARE(shown.address, u"http://127.0.0.1:%1/"_s.arg(port));
+        QVERIFY2(shown.note.startsWith(u"Nur 127.0.0.1"_s), qPrintable(shown.note));
+        QCOMPARE(shown.code, QString());
+
+        interfaces.append({u"wlan0"_s, QHostAddress(u"192.168.1.20"_s)});
+        const QString joined = u"http://192.168.1.20:%1/"_s.arg(port);
+        QTRY_COMPARE_WITH_TIMEOUT(button->address(), joined, 2 * LiveAddressWatch::IntervalMs);
+        QVERIFY(!button->onlyLoopback());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->largeCode() && button->largeCode()->isVisible());
+        QCOMPARE(readQrCode(button->largeCode()->grab().toImage()), joined);
+        QTest::keyClick(button->largeCode(), Qt::Key_Escape);
+        QTRY_VERIFY(!button->largeCode());
+        form().displays().mModus1Click(2);
+        QCOMPARE(readQrCode(form().displays().window2()->grab().toImage()), joined);
+        form().displays().hideAll();
+
+        const QString moved = u"http://10.0.0.7:%1/"_s.arg(port);
+        LiveRow followed;
+        const Action moveWhileOpen = [&](TCfgDialog& dialog) {
+            shown = liveRow(dialog);
+            interfaces.last().address = QHostAddress(u"10.0.0.7"_s);
+            // Judged by the test once the dialog is closed.
+            static_cast<void>(QTest::qWaitFor([&] { return liveRow(dialog).address == moved; },
+                                              2 * LiveAddressWatch::IntervalMs));
+            followed = liveRow(dialog);
+        };
+        QVERIFY(configure(moveWhileOpen, pressEscape));
+        QCOMPARE(shown.code, joined);
+        QCOMPARE(followed.address, moved);
+        QCOMPARE(followed.code, moved);
+        QCOMPARE(followed.note, QString());
+        QCOMPARE(button->address(), moved);
+        QCOMPARE(app.dialogs.messages, QStringList{});
     }
 
     void discardChangesNothing_data()

@@ -1,10 +1,15 @@
 // Run twice by ctest: with one monitor (oneMonitor…) and with two (twoMonitors…), each time on the
 // offscreen platform with its own screen list.
 #include "app/formdriver.h"
+#include "app/livefeed.h"
 #include "display/audiencedisplays.h"
 #include "display/tformmonitor1.h"
 #include "display/tformmonitor2.h"
 #include "display/tformmonitor3.h"
+#include "display/tformmonitor4.h"
+#include "freeport.h"
+#include "live/liveqrcode.h"
+#include "qrreader.h"
 #include "temporaryprogram.h"
 
 #include <QFile>
@@ -16,6 +21,37 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A QR code as a window shows it: the square its dark modules cover, and the pixels per module that the
+// top-left finder pattern's upper edge (seven modules) gives; 0 when they are not whole.
+struct DrawnCode
+{
+    QRect dark;
+    int pixelsPerModule = 0;
+};
+
+DrawnCode drawnCode(QWidget* window, const QWidget* code)
+{
+    const QImage shown = window->grab().toImage();
+    const QRect area(code->mapTo(window, QPoint()), code->size());
+    const auto isDark = [&](int x, int y) { return qGray(shown.pixel(x, y)) < 128; };
+    DrawnCode drawn;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (isDark(x, y))
+                drawn.dark |= QRect(x, y, 1, 1);
+        }
+    }
+    int run = 0;
+    while (drawn.dark.isValid() && isDark(drawn.dark.left() + run, drawn.dark.top()))
+        ++run;
+    drawn.pixelsPerModule = run % 7 == 0 ? run / 7 : 0;
+    return drawn;
+}
+
+} // namespace
+
 class TestAudienceWindows : public QObject
 {
     Q_OBJECT
@@ -24,11 +60,11 @@ private:
     std::unique_ptr<TemporaryProgram> m_program;
     std::unique_ptr<FormDriver> m_driver;
 
-    FormDriver& start(int monitor)
+    FormDriver& start(int monitor, const QByteArray& more = {})
     {
         m_program->writeSettings("Port1=0\nPort2=0\nAlg=0\nLeft=10\nTop=10\nWidth=724\nHeight=534\nSound=0\n"
                                  "Monitor=" +
-                                 QByteArray::number(monitor) + "\nFilterInd=2\nZeile=Gaudirennen\n");
+                                 QByteArray::number(monitor) + "\nFilterInd=2\nZeile=Gaudirennen\n" + more);
         m_driver = std::make_unique<FormDriver>();
         m_driver->start(m_program->files());
         return *m_driver;
@@ -177,6 +213,93 @@ private Q_SLOTS:
         QCOMPARE(app.table().cell(0, ProtocolColumn::Laeufer), u"Loisl"_s);
         keyTo(two, Qt::Key_Escape);
         QVERIFY(!two->isVisible());
+    }
+
+    // Alt+4 shows the view "Live-Seite" as the other views: on the only monitor it covers the operator's
+    // window, the race keys act in it and Esc hides it. The page is off at a fresh start: it says so.
+    void oneMonitorLiveViewCoversTheOperator()
+    {
+        FormDriver& app = start(0);
+        keyTo(app.form.get(), Qt::Key_4, Qt::AltModifier);
+        TFormMonitor4* four = displays().window4();
+        QVERIFY(four->isVisible());
+        QCOMPARE(four->geometry(), QGuiApplication::primaryScreen()->geometry());
+        const auto* off = four->findChild<QLabel*>(u"LabelLiveOff"_s);
+        QVERIFY(off->isVisible());
+        QCOMPARE(off->text(), u"Die Live-Seite ist aus."_s);
+        QVERIFY(four->findChild<QLabel*>(u"ImageLiveCode"_s)->isHidden());
+
+        app.enterRunner(u"8"_s, u"Loisl"_s, u"30"_s);
+        keyTo(four, Qt::Key_F5);
+        app.ticks.advance(29000);
+        keyTo(four, Qt::Key_F9);
+        QCOMPARE(app.table().cell(0, ProtocolColumn::Laeufer), u"Loisl"_s);
+        keyTo(four, Qt::Key_Escape);
+        QVERIFY(!four->isVisible());
+    }
+
+    // On the audience monitor the crowd scans the code: in window 2's white band in whole pixels per
+    // module, as large as the band allows with a module of white above and below it; in the view
+    // "Live-Seite" over more than a third of the height, with the address under it. Turned off, the
+    // view says so instead.
+    void liveCodesOnTheAudienceMonitors_data()
+    {
+        QTest::addColumn<int>("monitor");
+        QTest::addColumn<int>("leastPixels");
+        QTest::newRow("1920 × 1080") << 1 << 5;
+        QTest::newRow("1280 × 720") << 2 << 3;
+    }
+    void liveCodesOnTheAudienceMonitors()
+    {
+        QFETCH(int, monitor);
+        QFETCH(int, leastPixels);
+        const quint16 port = freePort();
+        FormDriver& app = start(monitor, "[Live]\nEin=1\nPort=" + QByteArray::number(port) + "\n");
+        // A home router's longest kind of address.
+        app.form->live().addresses().setSource([] {
+            return QList<LiveAddress::Candidate>{{u"wlan0"_s, QHostAddress(u"192.168.178.123"_s)}};
+        });
+        const QString address = u"http://192.168.178.123:%1/"_s.arg(port);
+        const int modules = LiveQrCode(address).modules();
+        const QRect screen = QGuiApplication::screens()[monitor]->geometry();
+
+        keyTo(app.form.get(), Qt::Key_2, Qt::AltModifier);
+        TFormMonitor2* two = displays().window2();
+        QVERIFY(QTest::qWaitForWindowExposed(two));
+        QCOMPARE(two->geometry(), screen);
+        QCOMPARE(readQrCode(two->grab().toImage()), address);
+        const QWidget* band = two->findChild<QWidget*>(u"PanelDate"_s);
+        const DrawnCode small = drawnCode(two, band->findChild<QWidget*>(u"ImageLiveCode"_s));
+        QVERIFY2(small.pixelsPerModule >= leastPixels, qPrintable(QString::number(small.pixelsPerModule)));
+        QCOMPARE(small.dark.width(), modules * small.pixelsPerModule);
+        const int module = small.pixelsPerModule;
+        QVERIFY(QRect(band->mapTo(two, QPoint()), band->size())
+                    .adjusted(0, module, 0, -module)
+                    .contains(small.dark));
+
+        keyTo(two, Qt::Key_4, Qt::AltModifier);
+        TFormMonitor4* four = displays().window4();
+        QVERIFY(QTest::qWaitForWindowExposed(four));
+        QVERIFY(!two->isVisible());
+        QCOMPARE(four->geometry(), screen);
+        QCOMPARE(readQrCode(four->grab().toImage()), address);
+        auto* code = four->findChild<QLabel*>(u"ImageLiveCode"_s);
+        const DrawnCode large = drawnCode(four, code);
+        QVERIFY2(large.dark.height() >= screen.height() / 3,
+                 qPrintable(QString::number(large.dark.height())));
+        QCOMPARE(large.dark.width(), modules * large.pixelsPerModule);
+        QCOMPARE(four->findChild<QLabel*>(u"LabelLiveAddress"_s)->text(), address);
+        keyTo(four, Qt::Key_Escape); // nothing on the audience monitor
+        QVERIFY(four->isVisible());
+
+        app.form->live().apply(false, port);
+        QVERIFY(four->findChild<QLabel*>(u"LabelLiveOff"_s)->isVisible());
+        QVERIFY(code->isHidden());
+        QCOMPARE(readQrCode(four->grab().toImage()), QString());
+
+        keyTo(four, Qt::Key_1, Qt::AltModifier);
+        QVERIFY(!four->isVisible());
+        QVERIFY(displays().window1()->isVisible());
     }
 
     void oneMonitorRefreshShowsTheRace()
