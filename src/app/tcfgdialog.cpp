@@ -120,16 +120,14 @@ void TCfgDialog::addLiveRow()
     ImageLiveCode = new QLabel(this);
     ImageLiveCode->setObjectName(QStringLiteral("ImageLiveCode"));
     ImageLiveCode->setGeometry((DialogWidth - LiveCodeSide) / 2, LiveRowTop + 52, LiveCodeSide, LiveCodeSide);
-    ImageLiveCode->setScaledContents(true);
+    ImageLiveCode->setAlignment(Qt::AlignCenter);
     LabelLiveNote = new QLabel(this);
     LabelLiveNote->setObjectName(QStringLiteral("LabelLiveNote"));
     LabelLiveNote->setTextFormat(Qt::PlainText);
     LabelLiveNote->setWordWrap(true);
     LabelLiveNote->setAlignment(Qt::AlignCenter);
     LabelLiveNote->setGeometry(CaptionLeft, 0, DialogWidth - 2 * CaptionLeft, RowHeight);
-    QPalette note = LabelLiveNote->palette();
-    note.setColor(QPalette::WindowText, NoteRed);
-    LabelLiveNote->setPalette(note);
+    fillBackground(LabelLiveNote, RaceColours::SkyBlue, NoteRed);
     connect(cbLive, &QComboBox::currentIndexChanged, this, &TCfgDialog::showLiveAddress);
     connect(seLivePort, &QSpinBox::valueChanged, this, &TCfgDialog::showLiveAddress);
 }
@@ -179,8 +177,11 @@ int TCfgDialog::placeLiveRow(const QString& address, const QString& note)
     place(LabelLiveNote, !note.isEmpty(), LabelLiveNote->heightForWidth(width));
     // A code only where a phone can follow it.
     const bool code = !address.isEmpty() && note.isEmpty();
-    if (code)
-        ImageLiveCode->setPixmap(QPixmap::fromImage(LiveQrCode::of(address, 4)));
+    if (code) {
+        // Whole pixels per module, for a camera held up to the screen.
+        const LiveQrCode modules(address);
+        ImageLiveCode->setPixmap(QPixmap::fromImage(modules.image(modules.pixelsFitting(LiveCodeSide))));
+    }
     place(ImageLiveCode, code, LiveCodeSide);
     return bottom - LiveRowTop;
 }

@@ -1,32 +1,25 @@
 #include "tformmonitor3.h"
 
+#include "captionband.h"
 #include "displaylayout.h"
 #include "label3d.h"
-#include "logo.h"
-#include "timing/digitrowview.h"
 #include "toptendelegate.h"
 #include "ui/widgetstyle.h"
 
 #include <QHeaderView>
-#include <QLabel>
 #include <QTableWidget>
 
 TFormMonitor3::TFormMonitor3(const DisplayState& state)
     : DisplayWindow(QStringLiteral("Monitor 3"), state)
     , LabelTitle(new Label3D(this))
-    , PanelDate(new QWidget(this))
-    , m_caption(new QLabel(QStringLiteral("Top 10  "), PanelDate))
-    , Image1(new Logo(PanelDate))
+    , PanelDate(new CaptionBand(QStringLiteral("Top 10"), this))
     , SortGrid1(new QTableWidget(10, 5, this))
 {
     setObjectName(QStringLiteral("FormMonitor3"));
     fillBackground(this, TopTenDelegate::TableBlue, Qt::white);
-    fillBackground(PanelDate, Qt::white);
     LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
     LabelTitle->setText(QStringLiteral("???"));
     LabelTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setLabelColour(m_caption, Qt::black);
 
     SortGrid1->setObjectName(QStringLiteral("SortGrid1"));
     SortGrid1->setEnabled(false);
@@ -67,12 +60,7 @@ void TFormMonitor3::LayoutDisplay()
     const QFont bandFont = displayFont(QStringLiteral("Arial"), layout.bandTextSize);
     LabelTitle->setGeometry(0, 0, width(), t);
     LabelTitle->setFont(bandFont);
-    PanelDate->setGeometry(0, height() - t, width(), t);
-    QFont caption = bandFont;
-    caption.setItalic(true);
-    m_caption->setFont(caption);
-    m_caption->setGeometry(0, 0, width(), t);
-    Image1->setGeometry(8, 2, width() / 2, t - 2);
+    PanelDate->place(QRect(0, height() - t, width(), t), bandFont);
 
     SortGrid1->setGeometry(0, t, width(), height() - 2 * t);
     SortGrid1->setFont(displayFont(QStringLiteral("Arial"), layout.tableTextSize));

@@ -3,9 +3,8 @@
 #include "displaytexts.h"
 #include "displaywindow.h"
 
+class CaptionBand;
 class Label3D;
-class Logo;
-class QLabel;
 class QTableWidget;
 
 // Audience window 3: the title, the first ten rows of the protocol and a white band "Top 10".
@@ -22,8 +21,6 @@ public:
 
 private:
     Label3D* LabelTitle;
-    QWidget* PanelDate;
-    QLabel* m_caption;
-    Logo* Image1;
+    CaptionBand* PanelDate;
     QTableWidget* SortGrid1;
 };

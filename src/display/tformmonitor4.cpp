@@ -1,9 +1,8 @@
 #include "tformmonitor4.h"
 
+#include "captionband.h"
 #include "label3d.h"
 #include "live/liveqrcode.h"
-#include "logo.h"
-#include "timing/digitrowview.h"
 #include "ui/widgetstyle.h"
 
 #include <QLabel>
@@ -20,7 +19,7 @@ QLabel* blackOnWhite(const QString& name, QWidget* parent)
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
-    setLabelColour(label, Qt::black);
+    fillBackground(label, Qt::white, Qt::black);
     return label;
 }
 
@@ -29,22 +28,15 @@ QLabel* blackOnWhite(const QString& name, QWidget* parent)
 TFormMonitor4::TFormMonitor4(const DisplayState& state)
     : DisplayWindow(QStringLiteral("Monitor 4"), state)
     , LabelTitle(new Label3D(this))
-    , PanelDate(new QWidget(this))
-    , m_caption(new QLabel(QStringLiteral("Ergebnisse live auf dem Handy  "), PanelDate))
-    , Image1(new Logo(PanelDate))
+    , PanelDate(new CaptionBand(QStringLiteral("Ergebnisse live auf dem Handy"), this))
     , ImageLiveCode(new QLabel(this))
     , LabelLiveAddress(blackOnWhite(QStringLiteral("LabelLiveAddress"), this))
     , LabelLiveOff(blackOnWhite(QStringLiteral("LabelLiveOff"), this))
 {
     setObjectName(QStringLiteral("FormMonitor4"));
     fillBackground(this, Qt::white, Qt::black);
-    fillBackground(PanelDate, Qt::white);
     LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
     LabelTitle->setText(QStringLiteral("???"));
-    PanelDate->setObjectName(QStringLiteral("PanelDate"));
-    Image1->setObjectName(QStringLiteral("Image1"));
-    m_caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setLabelColour(m_caption, Qt::black);
     ImageLiveCode->setObjectName(QStringLiteral("ImageLiveCode"));
     LabelLiveOff->setText(QStringLiteral("Die Live-Seite ist aus."));
     LabelLiveOff->setWordWrap(true);
@@ -68,20 +60,17 @@ void TFormMonitor4::LayoutDisplay()
     const QFont bandFont = displayFont(QStringLiteral("Arial"), band * 2 / 3);
     LabelTitle->setGeometry(0, 0, width(), band);
     LabelTitle->setFont(bandFont);
-    PanelDate->setGeometry(0, height() - band, width(), band);
-    QFont caption = bandFont;
-    caption.setItalic(true);
-    m_caption->setFont(caption);
-    m_caption->setGeometry(0, 0, width(), band);
-    Image1->setGeometry(8, 2, width() / 2, band - 2);
+    PanelDate->place(QRect(0, height() - band, width(), band), bandFont);
 
     const QRect middle(0, band, width(), height() - 2 * band);
     LabelLiveOff->setFont(bandFont);
     LabelLiveOff->setGeometry(middle.adjusted(band, 0, -band, 0));
-    // The address takes a band's height under the code; the code the rest.
+    // The address takes a band's height under the code, a quarter band clear of the logo band; the
+    // code the rest.
+    const int addressBottom = middle.bottom() + 1 - band / 4;
     LabelLiveAddress->setFont(displayFont(QStringLiteral("Arial"), band / 2));
-    LabelLiveAddress->setGeometry(0, middle.bottom() + 1 - band, width(), band);
-    placeLiveCode(middle.adjusted(0, 0, 0, -band));
+    LabelLiveAddress->setGeometry(0, addressBottom - band, width(), band);
+    placeLiveCode(QRect(middle.topLeft(), QPoint(middle.right(), addressBottom - band - 1)));
 }
 
 void TFormMonitor4::placeLiveCode(const QRect& area)

@@ -2,8 +2,8 @@
 
 #include "displaywindow.h"
 
+class CaptionBand;
 class Label3D;
-class Logo;
 class QLabel;
 
 // Audience window 4, "Live-Seite": for the minutes before the start, the live page's QR code over most
@@ -29,9 +29,7 @@ private:
     void placeLiveCode(const QRect& area);
 
     Label3D* LabelTitle;
-    QWidget* PanelDate;
-    QLabel* m_caption;
-    Logo* Image1;
+    CaptionBand* PanelDate;
     QLabel* ImageLiveCode;
     QLabel* LabelLiveAddress;
     QLabel* LabelLiveOff;
