@@ -34,6 +34,7 @@
 #include <QToolButton>
 #include <cerrno>
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace ProtocolColumn;
@@ -617,8 +618,10 @@ private Q_SLOTS:
     {
         const quint16 port = freePort();
         FormDriver& app = start({}, "[Live]\nEin=1\nPort=" + QByteArray::number(port) + "\n");
-        QList<LiveAddress::Candidate> interfaces{{u"lo"_s, QHostAddress(u"127.0.0.1"_s)}};
-        form().live().addresses().setSource([&] { return interfaces; });
+        // Shared with the watch, which may still read it while the window closes after the test.
+        const auto interfaces = std::make_shared<QList<LiveAddress::Candidate>>(
+            QList<LiveAddress::Candidate>{{u"lo"_s, QHostAddress(u"127.0.0.1"_s)}});
+        form().live().addresses().setSource([interfaces] { return *interfaces; });
         auto* button = app.child<LiveCodeButton>(u"bLive"_s);
         QVERIFY(button->isVisible());
         QVERIFY(button->onlyLoopback());
@@ -630,7 +633,7 @@ private Q_SLOTS:
         QVERIFY2(shown.note.startsWith(u"Nur 127.0.0.1"_s), qPrintable(shown.note));
         QCOMPARE(shown.code, QString());
 
-        interfaces.append({u"wlan0"_s, QHostAddress(u"192.168.1.20"_s)});
+        interfaces->append({u"wlan0"_s, QHostAddress(u"192.168.1.20"_s)});
         const QString joined = u"http://192.168.1.20:%1/"_s.arg(port);
         QTRY_COMPARE_WITH_TIMEOUT(button->address(), joined, 2 * LiveAddressWatch::IntervalMs);
         QVERIFY(!button->onlyLoopback());
@@ -647,7 +650,7 @@ private Q_SLOTS:
         LiveRow followed;
         const Action moveWhileOpen = [&](TCfgDialog& dialog) {
             shown = liveRow(dialog);
-            interfaces.last().address = QHostAddress(u"10.0.0.7"_s);
+            interfaces->last().address = QHostAddress(u"10.0.0.7"_s);
             // Judged by the test once the dialog is closed.
             static_cast<void>(QTest::qWaitFor([&] { return liveRow(dialog).address == moved; },
                                               2 * LiveAddressWatch::IntervalMs));
