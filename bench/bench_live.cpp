@@ -39,12 +39,8 @@ long residentKiB()
 
 std::shared_ptr<const LiveSnapshot> snapshot(quint64 serial)
 {
-    auto made = std::make_shared<LiveSnapshot>();
-    made->page = QByteArray(20000, 'p');
-    made->json = QByteArray(8000, 'j');
-    made->event = "data: " + QByteArray(200, 'e') + " stand " + QByteArray::number(serial) + "\n\n";
-    made->serial = serial;
-    return made;
+    return LiveSnapshot::of(QByteArray(20000, 'p'),
+                            QByteArray(200, 'e') + " stand " + QByteArray::number(serial), {}, serial);
 }
 
 QByteArray marker(quint64 serial)

@@ -18,8 +18,9 @@ constexpr std::uint32_t StopTag = UINT32_MAX;
 
 } // namespace
 
-LiveClients::LiveClients(quint16 port)
+LiveClients::LiveClients(quint16 port, bool gzip)
     : m_port(port)
+    , m_gzip(gzip)
     , m_epoll(epoll_create1(EPOLL_CLOEXEC))
     , m_stopEvent(eventfd(0, EFD_CLOEXEC))
 {
@@ -45,11 +46,13 @@ LiveClients::~LiveClients()
 bool LiveClients::open(int count, QString* error)
 {
     raiseOpenFileLimit();
-    const QByteArray request =
-        "GET /ereignisse HTTP/1.1\r\nHost: quendrel\r\nAccept: text/event-stream\r\n\r\n";
+    const QByteArray request = "GET /ereignisse HTTP/1.1\r\nHost: quendrel\r\nAccept: text/event-stream\r\n" +
+                               QByteArray(m_gzip ? "Accept-Encoding: gzip, deflate\r\n" : "") + "\r\n";
     m_clients.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         Client& client = m_clients[static_cast<std::size_t>(i)];
+        if (m_gzip)
+            client.unpacked = std::make_shared<GzipReader>();
         client.socket = connectLoopback(m_port, i);
         if (client.socket < 0 ||
             ::send(client.socket, request.constData(), static_cast<size_t>(request.size()), MSG_NOSIGNAL) !=
@@ -146,7 +149,9 @@ bool LiveClients::readClient(Client& client, std::vector<char>& buffer)
         if (count == 0)
             return false;
         m_bytes += count;
-        const QByteArray body = client.body.take(buffer.data(), count);
+        QByteArray body = client.body.take(buffer.data(), count);
+        if (client.unpacked)
+            body = client.unpacked->take(body);
         countFrames(client, body);
         search(client, body);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chunkedbody.h"
+#include "gzipreader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -22,7 +24,8 @@ class LiveClients
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit LiveClients(quint16 port);
+    // gzip: the clients ask for compressed streams, as browsers do, and unpack what they get.
+    explicit LiveClients(quint16 port, bool gzip = true);
     ~LiveClients();
     LiveClients(const LiveClients&) = delete;
     LiveClients& operator=(const LiveClients&) = delete;
@@ -48,7 +51,8 @@ private:
     {
         int socket = -1;
         ChunkedBody body;
-        QByteArray tail; // the end of what came, for a marker split between two reads
+        std::shared_ptr<GzipReader> unpacked; // for a compressed stream
+        QByteArray tail;                      // the end of what came, for a marker split between two reads
         bool found = false;
         bool endedLine = false; // the last byte so far was a line end
     };
@@ -59,6 +63,7 @@ private:
     void countFrames(Client& client, const QByteArray& body);
 
     const quint16 m_port;
+    const bool m_gzip;
     int m_epoll = -1;
     int m_stopEvent = -1;
     std::vector<Client> m_clients;

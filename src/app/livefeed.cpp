@@ -63,8 +63,8 @@ void LiveFeed::apply(bool on, int port, Report report)
     m_server = std::move(server);
     m_addresses.setFollowing(true);
     m_writer = std::make_unique<LivePageWriter>([this](LiveResults results) {
-        m_publication.publish(std::make_shared<const LiveSnapshot>(LiveSnapshot{
-            std::move(results.page), std::move(results.json), std::move(results.event), ++m_serial}));
+        m_publication.publish(LiveSnapshot::of(std::move(results.page), std::move(results.json),
+                                               std::move(results.change), results.version));
     });
     publish();
     Q_EMIT servingChanged();

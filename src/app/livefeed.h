@@ -53,7 +53,6 @@ private:
     LivePublication m_publication;
     std::unique_ptr<LiveServer> m_server;
     std::unique_ptr<LivePageWriter> m_writer; // only while serving
-    quint64 m_serial = 0;                     // counted on the writer's thread
     bool m_takeQueued = false;
 
     void take();

@@ -43,7 +43,12 @@ QByteArray LiveConnectionCounter::addressOf(const sockaddr* address)
         return {};
     if (address->sa_family == AF_INET6) {
         const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
-        return QByteArray(reinterpret_cast<const char*>(&v6->sin6_addr), sizeof v6->sin6_addr);
+        const auto* bytes = reinterpret_cast<const char*>(&v6->sin6_addr);
+        // An IPv4 client on the dual-stack socket counts by its IPv4 address; an IPv6 one by its /64,
+        // which one phone can fill with addresses of its own.
+        if (IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr))
+            return QByteArray(bytes + 12, 4);
+        return QByteArray(bytes, 8);
     }
     if (address->sa_family == AF_INET) {
         const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);

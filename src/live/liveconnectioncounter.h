@@ -18,7 +18,8 @@ public:
     void remove(const QByteArray& address);
     void clear();
 
-    // The client's address without its port: the key the per-address limit counts by.
+    // The client's address without its port (an IPv6 one by its /64 network): the key the per-address
+    // limit counts by.
     static QByteArray addressOf(const sockaddr* address);
 
 private:

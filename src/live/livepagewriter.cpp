@@ -36,6 +36,8 @@ void LivePageWriter::run()
                 return;
             race.swap(m_next);
         }
-        m_sink(LiveResults::of(*race));
+        LiveResults results = LiveResults::of(*race, ++m_version, m_previous ? &*m_previous : nullptr);
+        m_previous = results.basis;
+        m_sink(std::move(results));
     }
 }

@@ -11,7 +11,8 @@
 
 // Writes the live page's bytes on a thread of its own, so that a race of thousands of rows never holds
 // up the clock or the keys. Only the newest race taken is written: races handed in while one is being
-// written replace each other.
+// written replace each other. Each page written is the next version, with its change from the one
+// before.
 class LivePageWriter
 {
 public:
@@ -35,5 +36,8 @@ private:
     std::condition_variable m_wake;
     std::optional<LiveRace> m_next;
     bool m_ending = false;
+    // The writer's thread's own.
+    quint64 m_version = 0;
+    std::optional<LiveResults::Basis> m_previous;
     std::thread m_thread;
 };

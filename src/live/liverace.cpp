@@ -13,8 +13,9 @@ QString clockStateName(ClockState state)
         return QStringLiteral("läuft");
     case ClockState::Stopped:
         return QStringLiteral("gestoppt");
-    case ClockState::Ready:
     case ClockState::Countdown:
+        return QStringLiteral("Countdown");
+    case ClockState::Ready:
         break;
     }
     return QStringLiteral("bereit");
@@ -32,6 +33,8 @@ LiveRace LiveRace::of(const RaceSession& session, const QString& title, qint64 n
     race.clockState = clockStateName(clock.state());
     if (clock.state() == ClockState::Running)
         race.runningSince = nowEpochMs - clock.elapsed();
+    if (clock.state() == ClockState::Countdown)
+        race.countdownEnds = nowEpochMs + clock.upperRowTime(clock.elapsed());
     if (clock.state() == ClockState::Stopped)
         race.stoppedTime = FormatRaceTime(clock.runTime());
     race.runner = session.runner();
@@ -42,5 +45,6 @@ LiveRace LiveRace::of(const RaceSession& session, const QString& title, qint64 n
     for (const int column : race.columns)
         race.headings.append(protocol.table().headerText(column));
     race.rows = protocol.table().rows();
+    race.lastFinisher = session.stoppedRunRow();
     return race;
 }

@@ -1,86 +1,53 @@
 #include "liveresults.h"
 
+#include "live/livejson.h"
 #include "live/liverace.h"
+#include "live/livetablechange.h"
 #include "live/webtext.h"
 #include "protocol/celltext.h"
-#include "protocol/racetime.h"
-
-#include <algorithm>
+#include "protocol/protocolcolumn.h"
 
 namespace {
 
-// A cell as every output of the program takes it: control characters blanked.
-QString cellText(const LiveRace& race, int row, int column)
+using LiveJson::appendField;
+
+QString lastFinisherCell(const LiveRace& race, int column)
 {
-    return BlankControlCharacters(race.rows[row][column]);
+    return BlankControlCharacters(race.rows[race.lastFinisher][column]);
 }
 
-bool isFallen(const LiveRace& race, int row)
+bool hasLastFinisher(const LiveRace& race)
 {
-    return race.rows[row][ProtocolColumn::Zeit] == FallenText;
+    return race.lastFinisher >= 0 && race.lastFinisher < race.rows.size();
 }
 
-// The rows with a text in a visible column; empty rows are left out.
-QList<int> rowsToShow(const LiveRace& race)
-{
-    QList<int> shown;
-    shown.reserve(race.rows.size());
-    for (int row = 0; row < race.rows.size(); ++row) {
-        if (std::any_of(race.columns.begin(), race.columns.end(),
-                        [&](int column) { return !race.rows[row][column].isEmpty(); }))
-            shown.append(row);
-    }
-    return shown;
-}
-
-void appendField(QByteArray& json, const char* key, QStringView value)
-{
-    json += '"';
-    json += key;
-    json += "\":";
-    AppendJsonText(json, value);
-}
-
-void appendField(QByteArray& json, const char* key, qint64 value)
-{
-    json += '"';
-    json += key;
-    json += "\":";
-    json += QByteArray::number(value);
-}
-
-// One row's visible cells, or the headings for row -1.
-void appendCellArray(QByteArray& json, const LiveRace& race, int row)
-{
-    json += '[';
-    for (qsizetype index = 0; index < race.columns.size(); ++index) {
-        if (index > 0)
-            json += ',';
-        AppendJsonText(json, row < 0 ? BlankControlCharacters(race.headings[index])
-                                     : cellText(race, row, race.columns[index]));
-    }
-    json += ']';
-}
-
-// Compact JSON without a line end, so that it is one data line of the event.
-QByteArray jsonOf(const LiveRace& race, const QList<int>& shownRows)
+QByteArray field(const char* key, QStringView text)
 {
     QByteArray json;
-    json.reserve(256 + shownRows.size() * 128);
-    json += '{';
-    appendField(json, "titel", race.title);
-    json += ',';
-    appendField(json, "jetzt", race.now);
-    json += ",\"uhr\":{";
+    appendField(json, key, text);
+    return json;
+}
+
+QByteArray clockField(const LiveRace& race)
+{
+    QByteArray json = "\"uhr\":{";
     appendField(json, "zustand", race.clockState);
     if (race.clockState == u"läuft") {
         json += ',';
         appendField(json, "seit", race.runningSince);
+    } else if (race.clockState == u"Countdown") {
+        json += ',';
+        appendField(json, "ende", race.countdownEnds);
     } else if (!race.stoppedTime.isEmpty()) {
         json += ',';
         appendField(json, "zeit", race.stoppedTime);
     }
-    json += "},\"laeufer\":{";
+    return json + '}';
+}
+
+QByteArray runnerField(const LiveRace& race)
+{
+    QByteArray json = "\"laeufer\":{";
     appendField(json, "nr", race.runner.startNumber);
     json += ',';
     appendField(json, "name", race.runner.name);
@@ -88,37 +55,141 @@ QByteArray jsonOf(const LiveRace& race, const QList<int>& shownRows)
     appendField(json, "ort", race.runner.club);
     json += ',';
     appendField(json, "vorgabezeit", race.runner.handicap);
-    json += "},";
-    appendField(json, "bestzeit", race.bestTime);
+    return json + '}';
+}
+
+QByteArray lastFinisherField(const LiveRace& race)
+{
+    if (!hasLastFinisher(race))
+        return "\"zuletzt\":null";
+    QByteArray json = "\"zuletzt\":{";
+    appendField(json, "nr", lastFinisherCell(race, ProtocolColumn::Nr));
     json += ',';
-    appendField(json, "laeufe", race.runCount);
+    appendField(json, "name", lastFinisherCell(race, ProtocolColumn::Laeufer));
+    json += ',';
+    appendField(json, "platz", lastFinisherCell(race, ProtocolColumn::Platz));
+    json += ',';
+    appendField(json, "differenz", lastFinisherCell(race, ProtocolColumn::Differenz));
+    return json + '}';
+}
+
+// Everything but the protocol, the version and the time it was taken, each as "key":value: a change
+// sends those that changed.
+QByteArrayList fieldsOf(const LiveRace& race)
+{
+    QByteArray runCount;
+    appendField(runCount, "laeufe", race.runCount);
+    return {field("titel", race.title),       clockField(race), runnerField(race),
+            field("bestzeit", race.bestTime), runCount,         lastFinisherField(race)};
+}
+
+QByteArray jsonOf(const LiveRace& race, const LiveResults::Basis& basis, quint64 version)
+{
+    QByteArray json;
+    json.reserve(256 + basis.table.rows.size() * 128);
+    json += '{';
+    appendField(json, "version", static_cast<qint64>(version));
+    json += ',';
+    appendField(json, "jetzt", race.now);
+    for (const QByteArray& field : basis.fields)
+        json += ',' + field;
     json += ",\"protokoll\":{\"spalten\":";
-    appendCellArray(json, race, -1);
+    LiveJson::appendTexts(json, basis.table.headings);
     json += ",\"zeilen\":[";
-    for (const int row : shownRows) {
-        json += row == shownRows.first() ? "{\"zellen\":" : ",{\"zellen\":";
-        appendCellArray(json, race, row);
-        json += isFallen(race, row) ? ",\"gestuerzt\":true}" : ",\"gestuerzt\":false}";
+    for (qsizetype row = 0; row < basis.table.rows.size(); ++row) {
+        if (row > 0)
+            json += ',';
+        LiveJson::appendRow(json, basis.table.rows[row]);
     }
     json += "]}}";
     return json;
 }
 
-// One row's visible cells, or the headings for row -1.
-void appendCells(QByteArray& page, const LiveRace& race, int row)
+// The change from the version before as an event, or empty when the phone must take the whole.
+QByteArray changeEventOf(const LiveResults::Basis& basis, quint64 version, const LiveResults::Basis* previous)
 {
-    for (qsizetype index = 0; index < race.columns.size(); ++index) {
-        page += row < 0 ? "<th>" : "<td>";
-        AppendHtmlText(page, row < 0 ? race.headings[index] : cellText(race, row, race.columns[index]));
-        page += row < 0 ? "</th>" : "</td>";
+    if (!previous || version < 2 || previous->fields.size() != basis.fields.size())
+        return {};
+    const std::optional<QByteArray> rows = LiveTableChange::between(previous->table, basis.table);
+    if (!rows)
+        return {};
+    QByteArray event = "event: aenderung\ndata: {";
+    appendField(event, "version", static_cast<qint64>(version));
+    event += ',';
+    appendField(event, "basis", static_cast<qint64>(version - 1));
+    for (qsizetype index = 0; index < basis.fields.size(); ++index) {
+        if (basis.fields[index] != previous->fields[index])
+            event += ',' + basis.fields[index];
     }
+    if (!rows->isEmpty())
+        event += ",\"aenderung\":" + *rows;
+    event += "}\n\n";
+    return event;
+}
+
+// The cells of one row (or the headings) as the page lays them out on a phone: place and number, the
+// name with the club beneath it, the other numbers right-aligned; two runs share one cell.
+void appendCells(QByteArray& page, const QStringList& cells, bool heading)
+{
+    const char* cell = heading ? "<th" : "<td";
+    const char* end = heading ? "</th>" : "</td>";
+    const qsizetype count = cells.size();
+    const auto open = [&](const char* kind) {
+        page += cell;
+        page += " class=\"";
+        page += kind;
+        page += "\">";
+    };
+    open("platz");
+    AppendHtmlText(page, cells.value(0));
+    page += end;
+    open("nr");
+    AppendHtmlText(page, cells.value(1));
+    page += end;
+    open("name");
+    AppendHtmlText(page, cells.value(2));
+    page += "<small>";
+    AppendHtmlText(page, cells.value(3));
+    page += "</small>";
+    page += end;
+    for (qsizetype index = 4; index < count - 2; ++index) {
+        const bool runs = index == 5 && count - 2 > 6;
+        open("zahl");
+        AppendHtmlText(page, cells[index]);
+        if (runs) {
+            page += "<br>";
+            AppendHtmlText(page, cells[++index]);
+        }
+        page += end;
+    }
+    open("zahl zeit");
+    AppendHtmlText(page, cells.value(count - 2));
+    page += end;
+    open("zahl differenz");
+    AppendHtmlText(page, cells.value(count - 1));
+    page += end;
+}
+
+QString clockLine(const LiveRace& race)
+{
+    return race.stoppedTime.isEmpty() ? race.clockState : race.clockState + u' ' + race.stoppedTime;
+}
+
+QString lastFinisherLine(const LiveRace& race)
+{
+    if (!hasLastFinisher(race))
+        return {};
+    return QStringLiteral("Zuletzt im Ziel: Nr. %1 %2 – Platz %3, Differenz %4")
+        .arg(lastFinisherCell(race, ProtocolColumn::Nr), lastFinisherCell(race, ProtocolColumn::Laeufer),
+             lastFinisherCell(race, ProtocolColumn::Platz),
+             lastFinisherCell(race, ProtocolColumn::Differenz));
 }
 
 // The page as it shows without a script; the script takes over the same elements.
-QByteArray pageOf(const LiveRace& race, const QList<int>& shownRows)
+QByteArray pageOf(const LiveRace& race, const LiveTable& table)
 {
     QByteArray page;
-    page.reserve(1024 + shownRows.size() * 160);
+    page.reserve(1536 + table.rows.size() * 200);
     page += "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
             "<noscript><meta http-equiv=\"refresh\" content=\"10\"></noscript>"
@@ -127,22 +198,24 @@ QByteArray pageOf(const LiveRace& race, const QList<int>& shownRows)
     AppendHtmlText(page, race.title);
     page += "</title></head><body><h1 id=\"titel\">";
     AppendHtmlText(page, race.title);
-    page += "</h1><p id=\"uhr\">";
-    AppendHtmlText(page, race.clockState);
-    if (!race.stoppedTime.isEmpty())
-        AppendHtmlText(page, QString(u' ' + race.stoppedTime));
+    page += "</h1><p id=\"verbindung\" hidden></p><p id=\"uhr\">";
+    AppendHtmlText(page, clockLine(race));
     page += "</p><p id=\"laeufer\">Nr. ";
     AppendHtmlText(page, QString(race.runner.startNumber + u' ' + race.runner.name + QStringLiteral(", ") +
                                  race.runner.club + QStringLiteral(", Vorgabezeit ") + race.runner.handicap));
+    page += "</p><p id=\"zuletzt\">";
+    AppendHtmlText(page, lastFinisherLine(race));
     page += "</p><p id=\"bestzeit\">Bestzeit: ";
     AppendHtmlText(page, race.bestTime);
-    page += "</p><input id=\"suche\" type=\"search\" placeholder=\"Nr., Name oder Ort\" hidden>"
+    page += "</p><div id=\"werkzeuge\" hidden><input id=\"meine\" type=\"text\" inputmode=\"numeric\" "
+            "placeholder=\"Meine Nr.\" aria-label=\"Meine Nr.\"><input id=\"suche\" type=\"search\" "
+            "placeholder=\"Nr., Name oder Ort\" aria-label=\"Suche\"></div><p id=\"meinlauf\" hidden></p>"
             "<table id=\"protokoll\"><thead><tr>";
-    appendCells(page, race, -1);
+    appendCells(page, table.headings, true);
     page += "</tr></thead><tbody>";
-    for (const int row : shownRows) {
-        page += isFallen(race, row) ? "<tr class=\"gestuerzt\">" : "<tr>";
-        appendCells(page, race, row);
+    for (const LiveTable::Row& row : table.rows) {
+        page += row.fallen ? "<tr class=\"gestuerzt\">" : "<tr>";
+        appendCells(page, row.cells, false);
         page += "</tr>";
     }
     page += "</tbody></table><script src=\"/live.js\"></script></body></html>\n";
@@ -151,12 +224,15 @@ QByteArray pageOf(const LiveRace& race, const QList<int>& shownRows)
 
 } // namespace
 
-LiveResults LiveResults::of(const LiveRace& race)
+LiveResults LiveResults::of(const LiveRace& race, quint64 version, const Basis* previous)
 {
-    const QList<int> shownRows = rowsToShow(race);
-    QByteArray json = jsonOf(race, shownRows);
-    QByteArray event = "data: " + json + "\n\n";
-    return {std::move(json), pageOf(race, shownRows), std::move(event)};
+    LiveResults results;
+    results.version = version;
+    results.basis = {LiveTable::of(race), fieldsOf(race)};
+    results.json = jsonOf(race, results.basis, version);
+    results.change = changeEventOf(results.basis, version, previous);
+    results.page = pageOf(race, results.basis.table);
+    return results;
 }
 
 LiveResults LiveResults::of(const RaceSession& session, const QString& title, qint64 nowEpochMs)

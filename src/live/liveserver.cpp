@@ -1,15 +1,21 @@
 #include "live/liveserver.h"
 
+#include "live/gzipstream.h"
 #include "live/livestartfailure.h"
 
 #include <QStringLiteral>
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <microhttpd.h>
+#include <optional>
 #include <string>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -18,6 +24,10 @@ struct LiveServer::Stream
 {
     LiveServer* server = nullptr;
     MHD_Connection* connection = nullptr;
+    int socket = -1;
+    std::optional<GzipStream> gzip; // for a phone that takes gzip
+    bool ended = false;
+    bool hungUp = false; // the phone closed it while it slept
     bool sentAny = false;
     quint64 serial = 0;
     QByteArray pending;
@@ -56,7 +66,9 @@ struct LiveServerCallbacks
 
 namespace {
 
-const QByteArray keepAliveFrame = QByteArrayLiteral(": keep-alive\n\n");
+// A sign of life the page can see (a comment it could not): without one for a while, it knows it is
+// cut off.
+const QByteArray keepAliveFrame = QByteArrayLiteral("event: puls\ndata: 1\n\n");
 
 // The laptop's wall clock as it sends, ahead of each new snapshot: a page counts a running time from
 // it, since the snapshot itself may have been made long before.
@@ -99,6 +111,13 @@ void addCommonHeaders(MHD_Response* response)
     MHD_add_response_header(response, "Content-Security-Policy", "default-src 'self'");
     MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
     MHD_add_response_header(response, "Cache-Control", "no-store");
+    MHD_add_response_header(response, "Vary", "Accept-Encoding");
+}
+
+void markGzip(MHD_Response* response, bool gzip)
+{
+    if (gzip)
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_ENCODING, "gzip");
 }
 
 MHD_Result queue(MHD_Connection* connection, unsigned status, MHD_Response* response, const char* contentType)
@@ -158,13 +177,44 @@ bool announcesBody(MHD_Connection* connection)
 
 // Serves bytes of a snapshot without copying them; the response keeps the snapshot alive.
 MHD_Result queueSnapshotPart(MHD_Connection* connection, const std::shared_ptr<const LiveSnapshot>& snapshot,
-                             const QByteArray& part, const char* contentType)
+                             const QByteArray& part, bool gzip, const char* contentType)
 {
     auto* owner = new std::shared_ptr<const LiveSnapshot>(snapshot);
     MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
         static_cast<size_t>(part.size()), const_cast<char*>(part.constData()),
         &LiveServerCallbacks::snapshotFreed, owner);
+    markGzip(response, gzip);
     return queue(connection, MHD_HTTP_OK, response, contentType);
+}
+
+// Whether the phone's Accept-Encoding takes gzip (and does not refuse it with q=0).
+bool acceptsGzip(MHD_Connection* connection)
+{
+    const char* accepted =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_ACCEPT_ENCODING);
+    if (!accepted)
+        return false;
+    for (const QByteArray& item : QByteArray(accepted).split(',')) {
+        const QList<QByteArray> parts = item.split(';');
+        const QByteArray coding = parts.first().trimmed().toLower();
+        if (coding != "gzip" && coding != "x-gzip")
+            continue;
+        for (qsizetype index = 1; index < parts.size(); ++index) {
+            const QByteArray parameter = parts[index].trimmed().toLower();
+            if (parameter.startsWith("q=") && parameter.mid(2).toDouble() <= 0.0)
+                return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+QHash<QByteArray, QByteArray> compressedBodies(const LiveServer::Routes& routes)
+{
+    QHash<QByteArray, QByteArray> bodies;
+    for (auto route = routes.constBegin(); route != routes.constEnd(); ++route)
+        bodies.insert(route.key(), GzipSegment::compressed(route->body).asFile());
+    return bodies;
 }
 
 } // namespace
@@ -172,6 +222,7 @@ MHD_Result queueSnapshotPart(MHD_Connection* connection, const std::shared_ptr<c
 LiveServer::LiveServer(LivePublication& publication, Routes routes, LiveServerLimits limits)
     : m_publication(publication)
     , m_routes(std::move(routes))
+    , m_gzipBodies(compressedBodies(m_routes))
     , m_limits(limits)
     , m_counter(limits.maxConnections, limits.maxConnectionsPerAddress)
 {
@@ -215,6 +266,12 @@ bool LiveServer::start(quint16 port, QString* error)
         return false;
     }
     m_stopping = false;
+    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    epoll_event wakeEvent{};
+    wakeEvent.events = EPOLLIN;
+    wakeEvent.data.fd = m_wakeFd;
+    ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wakeFd, &wakeEvent);
     m_watcher = std::thread([this] { watchLoop(); });
     m_listener = m_publication.addListener([this] { wake(); });
     return true;
@@ -243,6 +300,9 @@ void LiveServer::stop()
         MHD_resume_connection(connection);
     MHD_stop_daemon(m_daemon);
     m_daemon = nullptr;
+    ::close(m_epoll);
+    ::close(m_wakeFd);
+    m_epoll = m_wakeFd = -1;
     const std::lock_guard lock(m_mutex);
     for (Watch* watch : m_watches)
         delete watch;
@@ -265,21 +325,37 @@ quint16 LiveServer::port() const
 
 void LiveServer::wake()
 {
-    {
-        const std::lock_guard lock(m_wakeMutex);
-        m_woken = true;
-    }
-    m_wakeUp.notify_one();
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(m_wakeFd, &one, sizeof one);
+}
+
+// Suspends a stream with nothing to send; while it sleeps, the watcher sees if the phone hangs up.
+void LiveServer::sleep(Stream& stream)
+{
+    stream.suspended = true;
+    MHD_suspend_connection(stream.connection);
+    if (stream.socket < 0)
+        return;
+    epoll_event event{};
+    event.events = EPOLLRDHUP;
+    event.data.fd = stream.socket;
+    ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, stream.socket, &event);
 }
 
 void LiveServer::watchLoop()
 {
     const auto keepAlive = std::chrono::milliseconds(m_limits.keepAliveMilliseconds);
+    std::array<epoll_event, 64> events{};
     for (;;) {
-        {
-            std::unique_lock wakeLock(m_wakeMutex);
-            m_wakeUp.wait_for(wakeLock, std::chrono::milliseconds(200), [this] { return m_woken; });
-            m_woken = false;
+        const int ready = ::epoll_wait(m_epoll, events.data(), static_cast<int>(events.size()), 200);
+        std::set<int> hungUp;
+        for (int index = 0; index < ready; ++index) {
+            if (events[index].data.fd == m_wakeFd) {
+                std::uint64_t count = 0;
+                [[maybe_unused]] const auto read = ::read(m_wakeFd, &count, sizeof count);
+            } else {
+                hungUp.insert(events[index].data.fd);
+            }
         }
         const auto now = Clock::now();
         const std::shared_ptr<const LiveSnapshot> snapshot = m_publication.current();
@@ -289,9 +365,13 @@ void LiveServer::watchLoop()
             if (m_stopping)
                 return;
             for (Stream* stream : m_streams) {
+                if (!stream->suspended)
+                    continue;
                 const bool fresh = snapshot && (!stream->sentAny || stream->serial != snapshot->serial);
-                if (stream->suspended && (fresh || now - stream->lastSent >= keepAlive)) {
+                stream->hungUp = hungUp.count(stream->socket) != 0;
+                if (fresh || stream->hungUp || now - stream->lastSent >= keepAlive) {
                     stream->suspended = false;
+                    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, stream->socket, nullptr);
                     due.push_back(stream->connection);
                 }
             }
@@ -366,10 +446,12 @@ bool LiveServer::requestArrived(MHD_Connection* connection)
 
 int LiveServer::serve(MHD_Connection* connection, const QByteArray& path, bool head)
 {
+    const bool gzip = acceptsGzip(connection);
     if (const auto route = m_routes.constFind(path); route != m_routes.constEnd()) {
-        MHD_Response* response = MHD_create_response_from_buffer(static_cast<size_t>(route->body.size()),
-                                                                 const_cast<char*>(route->body.constData()),
-                                                                 MHD_RESPMEM_PERSISTENT);
+        const QByteArray& body = gzip ? *m_gzipBodies.constFind(path) : route->body;
+        MHD_Response* response = MHD_create_response_from_buffer(
+            static_cast<size_t>(body.size()), const_cast<char*>(body.constData()), MHD_RESPMEM_PERSISTENT);
+        markGzip(response, gzip);
         return queue(connection, MHD_HTTP_OK, response, route->contentType.constData());
     }
     const bool page = path == "/";
@@ -387,9 +469,15 @@ int LiveServer::serve(MHD_Connection* connection, const QByteArray& path, bool h
         auto* stream = new Stream;
         stream->server = this;
         stream->connection = connection;
+        const MHD_ConnectionInfo* socket =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        stream->socket = socket ? socket->connect_fd : -1;
+        if (gzip)
+            stream->gzip.emplace();
         MHD_Response* response =
             MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, 4096, &LiveServerCallbacks::streamRead,
                                               stream, &LiveServerCallbacks::streamFreed);
+        markGzip(response, gzip);
         {
             const std::lock_guard lock(m_mutex);
             m_streams.insert(stream);
@@ -401,8 +489,10 @@ int LiveServer::serve(MHD_Connection* connection, const QByteArray& path, bool h
         return queueText(connection, MHD_HTTP_SERVICE_UNAVAILABLE, "Noch keine Ergebnisse.\n",
                          MHD_HTTP_HEADER_RETRY_AFTER, "5");
     if (page)
-        return queueSnapshotPart(connection, snapshot, snapshot->page, "text/html; charset=utf-8");
-    return queueSnapshotPart(connection, snapshot, snapshot->json, "application/json; charset=utf-8");
+        return queueSnapshotPart(connection, snapshot, gzip ? snapshot->pageGzip : snapshot->page, gzip,
+                                 "text/html; charset=utf-8");
+    return queueSnapshotPart(connection, snapshot, gzip ? snapshot->jsonGzip : snapshot->json, gzip,
+                             "application/json; charset=utf-8");
 }
 
 void LiveServerCallbacks::requestDone(void* cls, MHD_Connection* connection, void**,
@@ -450,39 +540,64 @@ ssize_t LiveServerCallbacks::streamRead(void* cls, uint64_t, char* buffer, size_
     auto* stream = static_cast<LiveServer::Stream*>(cls);
     LiveServer* server = stream->server;
     const std::lock_guard lock(server->m_mutex);
-    if (server->m_stopping)
-        return MHD_CONTENT_READER_END_OF_STREAM;
     if (stream->offset >= stream->pending.size() && !stream->following.isEmpty()) {
         stream->pending = std::exchange(stream->following, QByteArray());
         stream->offset = 0;
     }
+    if (stream->hungUp)
+        return MHD_CONTENT_READER_END_WITH_ERROR; // closed at once: its place is free for the next
     if (stream->offset >= stream->pending.size()) {
-        const std::shared_ptr<const LiveSnapshot> snapshot = server->m_publication.current();
-        const auto now = LiveServer::Clock::now();
-        if (snapshot && (!stream->sentAny || stream->serial != snapshot->serial)) {
-            stream->pending = wallClockFrame();
-            stream->following = snapshot->event;
-            stream->serial = snapshot->serial;
-            stream->sentAny = true;
-        } else if (now - stream->lastSent >=
-                   std::chrono::milliseconds(server->m_limits.keepAliveMilliseconds)) {
-            stream->pending = keepAliveFrame;
-        } else {
-            stream->pending.clear();
-        }
-        stream->offset = 0;
-        if (stream->pending.isEmpty()) {
+        if (stream->ended)
+            return MHD_CONTENT_READER_END_OF_STREAM;
+        if (server->m_stopping) {
+            // A gzip stream ends with its trailer, so that the phone sees a whole stream.
+            stream->ended = true;
+            if (!stream->gzip)
+                return MHD_CONTENT_READER_END_OF_STREAM;
+            stream->pending = stream->gzip->end();
+            stream->offset = 0;
+        } else if (!server->queueNext(*stream)) {
             // Nothing to send: sleep until the watcher wakes this stream.
-            stream->suspended = true;
-            MHD_suspend_connection(stream->connection);
+            server->sleep(*stream);
             return 0;
         }
-        stream->lastSent = now;
     }
     const size_t count = std::min(size, static_cast<size_t>(stream->pending.size() - stream->offset));
     std::memcpy(buffer, stream->pending.constData() + stream->offset, count);
     stream->offset += static_cast<qsizetype>(count);
     return static_cast<ssize_t>(count);
+}
+
+// What goes on the wire for a frame: the frame, or its piece of the stream's gzip.
+QByteArray LiveServer::wire(Stream& stream, const QByteArray& frame, const GzipSegment* compressed)
+{
+    if (!stream.gzip)
+        return frame;
+    return stream.gzip->send(compressed ? *compressed : GzipSegment::stored(frame));
+}
+
+bool LiveServer::queueNext(Stream& stream)
+{
+    const std::shared_ptr<const LiveSnapshot> snapshot = m_publication.current();
+    const auto now = Clock::now();
+    stream.offset = 0;
+    if (snapshot && (!stream.sentAny || stream.serial != snapshot->serial)) {
+        // A phone that has the version before gets only the change; any other the whole.
+        const bool changeOnly =
+            stream.sentAny && stream.serial + 1 == snapshot->serial && !snapshot->change.isEmpty();
+        stream.pending = wire(stream, wallClockFrame());
+        stream.following = changeOnly ? wire(stream, snapshot->change, &snapshot->changeGzip)
+                                      : wire(stream, snapshot->event, &snapshot->eventGzip);
+        stream.serial = snapshot->serial;
+        stream.sentAny = true;
+    } else if (now - stream.lastSent >= std::chrono::milliseconds(m_limits.keepAliveMilliseconds)) {
+        stream.pending = wire(stream, keepAliveFrame);
+    } else {
+        stream.pending.clear();
+        return false;
+    }
+    stream.lastSent = now;
+    return true;
 }
 
 void LiveServerCallbacks::streamFreed(void* cls)

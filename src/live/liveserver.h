@@ -9,18 +9,19 @@
 #include <QHash>
 #include <QString>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
 
+struct GzipSegment;
 struct MHD_Daemon;
 struct MHD_Connection;
 
 // The read-only web server of the live results: the page, its data, its event stream and a fixed
 // table of static files, on every interface (IPv4 and IPv6). Requests are answered on the library's
-// own thread from the newest published snapshot; a watcher thread pushes new snapshots to the event
-// streams, sends their keep-alives and closes requests that take too long to arrive.
+// own thread from the newest published snapshot, gzip-compressed for the phones that take it; a watcher
+// thread pushes new snapshots (or only their changes) to the event streams, sends their keep-alives,
+// closes the streams their phones hung up and the requests that take too long to arrive.
 class LiveServer
 {
 public:
@@ -47,17 +48,22 @@ private:
     int serve(MHD_Connection* connection, const QByteArray& path, bool head);
     void watchLoop();
     void wake();
+    // Puts what a stream sends next in its queue; false when it has nothing to send yet.
+    bool queueNext(Stream& stream);
+    static QByteArray wire(Stream& stream, const QByteArray& frame, const GzipSegment* compressed = nullptr);
+    void sleep(Stream& stream);
 
     LivePublication& m_publication;
     const Routes m_routes;
+    const QHash<QByteArray, QByteArray> m_gzipBodies; // the routes' bodies as gzip files
     const LiveServerLimits m_limits;
     MHD_Daemon* m_daemon = nullptr;
     int m_listener = 0;
 
-    // The watcher's alarm, apart from the server's state so that publishing never waits on a request.
-    std::mutex m_wakeMutex;
-    std::condition_variable m_wakeUp;
-    bool m_woken = false;
+    // The watcher waits on these: an event counter that publishing bumps (it never waits on a request)
+    // and the sockets of sleeping streams, to see a phone hang up.
+    int m_wakeFd = -1;
+    int m_epoll = -1;
 
     std::mutex m_mutex; // guards everything below
     bool m_stopping = false;

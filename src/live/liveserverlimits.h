@@ -7,7 +7,9 @@ struct LiveServerLimits
     unsigned requestTimeoutSeconds = 30; // a request not complete by then is closed
     unsigned keepAliveMilliseconds = 15000;
     unsigned maxConnections = 1000;
-    unsigned maxConnectionsPerAddress = 20; // 0: no limit per address
+    // A hotspot or router that puts its phones behind one address still serves a crowd: each phone
+    // holds one event stream and now and then one request more. 0: no limit per address.
+    unsigned maxConnectionsPerAddress = 200;
     // Connections beyond a limit are still taken, up to this many more, to be told 503 and closed;
     // beyond that they are closed unanswered.
     unsigned overLimitMargin = 100;

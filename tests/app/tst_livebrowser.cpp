@@ -1,5 +1,6 @@
-// The live page in a real browser (headless chromium) against the running program: a run timed at
-// the laptop appears on the open page without a reload, and names are shown as text, never as markup.
+// The live page in a real browser (headless chromium) against the running program: runs timed at the
+// laptop appear on the open page without a reload, only their changes sent; names are shown as text,
+// never as markup; the page fits a 360 px phone; a phone cut off says so and comes back by itself.
 #include "devtoolspage.h"
 #include "formdriver.h"
 #include "freeport.h"
@@ -9,7 +10,10 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -21,11 +25,26 @@ constexpr int pageTimeoutMs = 60000;
 // What the reader sees, read in one go so a reload can't fall in between: the table's body
 // rows as lists of their cells' text, the document's images, whether the search field the script
 // shows is still hidden, and a mark a reload would wipe.
+// What the reader sees, read in one go so a reload can't fall in between: the table's body rows as
+// lists of their texts (a cell's lines apart: the name and its club, two runs), the document's
+// images, whether the tools the script shows are still hidden, and a mark a reload would wipe.
 const QString shownPage = u"({rows: [...document.querySelectorAll('#protokoll tbody tr')]"
-                          u".map((row) => [...row.cells].map((cell) => cell.textContent)),"
+                          u".map((row) => [...row.cells].flatMap((cell) => [...cell.childNodes]"
+                          u".filter((node) => node.nodeName !== 'BR').map((node) => node.textContent))),"
                           u" images: document.getElementsByTagName('img').length,"
-                          u" searchHidden: document.getElementById('suche').hidden,"
+                          u" searchHidden: document.getElementById('werkzeuge').hidden,"
                           u" stayed: window.stayed === 1})"_s;
+
+// How the page sits on the phone's screen: its width, and the numbers a line break split.
+const QString pageFit =
+    u"({width: document.documentElement.scrollWidth, screen: window.innerWidth,"
+    u" broken: [...document.querySelectorAll('#protokoll td.zahl, #protokoll td.platz, #protokoll td.nr')]"
+    u".flatMap((cell) => [...cell.childNodes].filter((node) => node.nodeType === 3))"
+    u".filter((text) => { const range = document.createRange(); range.selectNodeContents(text);"
+    u" return range.getClientRects().length > 1; }).map((text) => text.textContent)})"_s;
+
+const QString connectionNote = u"(() => { const note = document.getElementById('verbindung');"
+                               u" return note.hidden ? '' : note.textContent; })()"_s;
 
 const QString hostileName = u"<img src=x onerror=alert(1)>"_s;
 
@@ -55,11 +74,14 @@ private:
     std::unique_ptr<DevToolsPage> m_page;
     quint16 m_port = 0;
 
-    FormDriver& start()
+    FormDriver& start(int runs = 1)
     {
-        m_port = freePort();
+        if (m_port == 0)
+            m_port = freePort();
         m_program->writeSettings("Port1=0\nPort2=0\nAlg=0\nLeft=0\nTop=0\nWidth=724\nHeight=534\nSound=0\n"
-                                 "Monitor=0\nFilterInd=2\nZeile=Gaudirennen\nTimer=0\nLauf=1\n"
+                                 "Monitor=0\nFilterInd=2\nZeile=Gaudirennen\nTimer=0\nLauf=" +
+                                 QByteArray::number(runs) +
+                                 "\n"
                                  "[Live]\nEin=1\nPort=" +
                                  QByteArray::number(m_port) + "\n");
         m_driver = std::make_unique<FormDriver>();
@@ -80,6 +102,32 @@ private:
             pageTimeoutMs);
     }
 
+    // A run by the keyboard of a runner with his own club.
+    void timeRun(FormDriver& app, const QString& number, const QString& name, const QString& club,
+                 std::uint32_t run)
+    {
+        app.enterRunner(number, name, u"45"_s);
+        app.child<QLineEdit>(u"eVerein"_s)->setText(club);
+        app.key(Qt::Key_F5);
+        app.ticks.advance(run);
+        app.key(Qt::Key_F9);
+        app.key(Qt::Key_0, Qt::AltModifier);
+    }
+    QList<QStringList> programRows(FormDriver& app) const
+    {
+        QList<QStringList> rows = ExportRows(app.table(), VisibleColumns(app.form->protocol().runCount()));
+        rows.removeFirst(); // the headings
+        rows.removeIf([](const QStringList& row) { return row.join(QString()).isEmpty(); });
+        return rows;
+    }
+    QList<QStringList> pageRows()
+    {
+        QList<QStringList> rows;
+        for (const QJsonValue& row : shown().value(u"rows"_s).toArray())
+            rows.append(row.toVariant().toStringList());
+        return rows;
+    }
+
     void noneHappened(const QString& method)
     {
         const QList<QJsonObject> happened = m_page->events(method);
@@ -97,6 +145,7 @@ private Q_SLOTS:
     void cleanupTestCase() { m_browser.reset(); }
     void init()
     {
+        m_port = 0;
         m_program = std::make_unique<TemporaryProgram>();
         m_page = std::make_unique<DevToolsPage>(m_browser->devToolsAddress());
         QVERIFY2(m_page->open(), qPrintable(m_page->error()));
@@ -108,8 +157,9 @@ private Q_SLOTS:
         m_program.reset();
     }
 
-    // The open page takes the run from the event stream: the same document, the program's row.
-    void runAppearsWithoutReload()
+    // The open page takes the runs from the event stream: the same document, the program's rows in
+    // the program's order, as each run moves the others' places.
+    void runsAppearWithoutReload()
     {
         FormDriver& app = start();
         QVERIFY2(loadListening(), qPrintable(m_page->error()));
@@ -119,14 +169,82 @@ private Q_SLOTS:
 
         app.timeRun(u"7"_s, u"Sepp"_s, u"45"_s, 44500);
         QTRY_COMPARE_WITH_TIMEOUT(rowCount(), 1, pageTimeoutMs);
+        QVERIFY(programRows(app).value(0).contains(u"Sepp"_s));
+        QCOMPARE(pageRows(), programRows(app));
+        // Closer to the handicap each: every new run takes first place.
+        for (const auto& [number, name, run] :
+             {std::tuple{u"8"_s, u"Anna"_s, 44800u}, std::tuple{u"9"_s, u"Vroni"_s, 44950u},
+              std::tuple{u"10"_s, u"Kurt"_s, 43000u}}) {
+            app.timeRun(number, name, u"45"_s, run);
+            QTRY_COMPARE_WITH_TIMEOUT(pageRows(), programRows(app), pageTimeoutMs);
+        }
+        QCOMPARE(programRows(app).value(0).value(2), u"Vroni"_s);
 
-        const QJsonObject page = shown();
-        QVERIFY(page.value(u"stayed"_s).toBool());
+        QVERIFY(shown().value(u"stayed"_s).toBool());
         QCOMPARE(m_page->events(u"Page.loadEventFired"_s).size(), loads);
-        const QStringList programRow =
-            ExportRows(app.table(), VisibleColumns(app.form->protocol().runCount())).value(1);
-        QVERIFY(programRow.contains(u"Sepp"_s));
-        QCOMPARE(firstRow(page), programRow);
+        noneHappened(u"Runtime.exceptionThrown"_s);
+    }
+
+    void fitsANarrowPhone_data()
+    {
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<bool>("script");
+        QTest::newRow("one run, script") << 1 << true;
+        QTest::newRow("one run, no script") << 1 << false;
+        QTest::newRow("two runs, script") << 2 << true;
+        QTest::newRow("two runs, no script") << 2 << false;
+    }
+    // A 360 px phone: no scrolling sideways with long names and clubs; the numbers are never broken.
+    void fitsANarrowPhone()
+    {
+        QFETCH(int, runs);
+        QFETCH(bool, script);
+        FormDriver& app = start(runs);
+        const QString club = u"Skiclub Unterschwarzenbach-Hinterglemm"_s;
+        timeRun(app, u"107"_s, u"Schwarzenbacher-Obermoser Maximilian"_s, club, 62340);
+        timeRun(app, u"108"_s, u"Oberhollenzer Bartholomäus"_s, club, 44990);
+        if (runs == 2)
+            timeRun(app, u"107"_s, u"Schwarzenbacher-Obermoser Maximilian"_s, club, 71230);
+        QVERIFY(m_page->call(
+            u"Emulation.setDeviceMetricsOverride"_s,
+            {{u"width"_s, 360}, {u"height"_s, 740}, {u"deviceScaleFactor"_s, 2}, {u"mobile"_s, true}}));
+        if (!script)
+            QVERIFY(m_page->call(u"Emulation.setScriptExecutionDisabled"_s, {{u"value"_s, true}}));
+        QVERIFY2(script ? loadListening() : m_page->load(address()), qPrintable(m_page->error()));
+        QTRY_COMPARE_WITH_TIMEOUT(rowCount(), 2, pageTimeoutMs);
+
+        const QJsonObject fit = m_page->evaluate(pageFit).toObject();
+        QCOMPARE(fit.value(u"screen"_s).toInt(), 360);
+        QVERIFY2(fit.value(u"width"_s).toInt() <= 360,
+                 qPrintable(QString::number(fit.value(u"width"_s).toInt())));
+        QCOMPARE(fit.value(u"broken"_s).toArray(), QJsonArray());
+        QCOMPARE(pageRows(), programRows(app));
+        noneHappened(u"Runtime.exceptionThrown"_s);
+    }
+
+    // The program ends under the page: it says so with the time of its last update and stops counting;
+    // once the program is back, the page takes the whole race again and follows it.
+    void cutOffSaysSoAndComesBack()
+    {
+        FormDriver& app = start();
+        app.timeRun(u"7"_s, u"Sepp"_s, u"45"_s, 44500);
+        QVERIFY2(loadListening(), qPrintable(m_page->error()));
+        QTRY_COMPARE_WITH_TIMEOUT(rowCount(), 1, pageTimeoutMs);
+        QCOMPARE(m_page->evaluate(connectionNote).toString(), QString());
+
+        m_driver.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_page->evaluate(connectionNote).toString().isEmpty(), pageTimeoutMs);
+        const QString note = m_page->evaluate(connectionNote).toString();
+        QVERIFY2(QRegularExpression(u"^Verbindung unterbrochen – Stand \\d\\d:\\d\\d:\\d\\d$"_s)
+                     .match(note)
+                     .hasMatch(),
+                 qPrintable(note));
+
+        FormDriver& again = start();
+        again.timeRun(u"8"_s, u"Anna"_s, u"45"_s, 44800);
+        QTRY_COMPARE_WITH_TIMEOUT(m_page->evaluate(connectionNote).toString(), QString(), pageTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(pageRows(), programRows(again), pageTimeoutMs);
+        QCOMPARE(rowCount(), 2);
         noneHappened(u"Runtime.exceptionThrown"_s);
     }
 

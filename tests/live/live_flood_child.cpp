@@ -27,9 +27,7 @@ int main(int argc, char* argv[])
         return 3;
     OpenFileLimit::raiseToHard();
     LivePublication publication;
-    auto snapshot = std::make_shared<LiveSnapshot>();
-    snapshot->page = "<html>Stand</html>";
-    publication.publish(snapshot);
+    publication.publish(LiveSnapshot::of("<html>Stand</html>", "{}", {}, 1));
     LiveServer server(publication, {}, LiveServerLimits::fitting(OpenFileLimit::soft()));
     QString error;
     if (!server.start(0, &error))

@@ -1,4 +1,6 @@
 // The live server over raw sockets: routes, limits, bad requests, the event stream.
+#include "floodconnections.h"
+#include "live/liveconnectioncounter.h"
 #include "live/liveserver.h"
 
 #include <QDateTime>
@@ -15,6 +17,7 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -29,33 +32,8 @@ LiveServer::Routes staticRoutes()
 
 std::shared_ptr<const LiveSnapshot> snapshot(quint64 serial)
 {
-    auto made = std::make_shared<LiveSnapshot>();
-    made->page = "<html>Stand " + QByteArray::number(serial) + "</html>";
-    made->json = "{\"stand\":" + QByteArray::number(serial) + "}";
-    made->event = "data: stand " + QByteArray::number(serial) + "\n\n";
-    made->serial = serial;
-    return made;
-}
-
-// A socket connecting from a loopback address without waiting for the server to take it; -1 on failure.
-int connectWithoutWaiting(quint16 port, const char* from)
-{
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    inet_pton(AF_INET, from, &local.sin_addr);
-    sockaddr_in server{};
-    server.sin_family = AF_INET;
-    server.sin_port = htons(port);
-    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (socket < 0 || ::bind(socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        (::connect(socket, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0 &&
-         errno != EINPROGRESS)) {
-        if (socket >= 0)
-            ::close(socket);
-        return -1;
-    }
-    return socket;
+    return LiveSnapshot::of("<html>Stand " + QByteArray::number(serial) + "</html>",
+                            "{\"stand\":" + QByteArray::number(serial) + "}", {}, serial);
 }
 
 // A connected IPv4 or IPv6 socket, from the given loopback address if one is named; -1 on failure.
@@ -175,6 +153,79 @@ QByteArray bodyOf(const QByteArray& answer)
 {
     const qsizetype end = answer.indexOf("\r\n\r\n");
     return end < 0 ? QByteArray() : answer.mid(end + 4);
+}
+
+// The body of a chunked answer as far as it came, its framing left out.
+QByteArray unchunked(const QByteArray& body)
+{
+    QByteArray data;
+    for (qsizetype at = 0;;) {
+        const qsizetype lineEnd = body.indexOf("\r\n", at);
+        if (lineEnd < 0)
+            return data;
+        bool ok = false;
+        const qsizetype size = body.mid(at, lineEnd - at).toLongLong(&ok, 16);
+        if (!ok || size == 0)
+            return data;
+        data += body.mid(lineEnd + 2, size);
+        at = lineEnd + 2 + size + 2;
+    }
+}
+
+// A gzip stream unpacked as far as it came; whole tells whether it ended with a trailer that checks.
+struct Unpacked
+{
+    QByteArray plain;
+    bool whole = false;
+    bool broken = false;
+};
+
+Unpacked gunzip(const QByteArray& compressed)
+{
+    Unpacked result;
+    z_stream stream{};
+    inflateInit2(&stream, 16 + MAX_WBITS);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
+    stream.avail_in = static_cast<uInt>(compressed.size());
+    char buffer[65536];
+    for (;;) {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        const int status = inflate(&stream, Z_SYNC_FLUSH);
+        result.plain.append(buffer, static_cast<qsizetype>(sizeof buffer - stream.avail_out));
+        result.whole = status == Z_STREAM_END;
+        result.broken = status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR;
+        if (status != Z_OK || stream.avail_in == 0)
+            break;
+    }
+    inflateEnd(&stream);
+    return result;
+}
+
+// What a compressed event stream has sent so far, unpacked.
+QByteArray streamText(const QByteArray& answer)
+{
+    return gunzip(unchunked(bodyOf(answer))).plain;
+}
+
+// Reads a compressed event stream until its text holds `until`.
+QByteArray readUnpacked(int socket, QByteArray& received, const QByteArray& until)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!streamText(received).contains(until) && std::chrono::steady_clock::now() < end)
+        received += readFrom(socket, 100);
+    return streamText(received);
+}
+
+const QByteArray streamRequest = "GET /ereignisse HTTP/1.1\r\nHost: zeit\r\nAccept-Encoding: gzip\r\n\r\n";
+
+// A snapshot with the change from the version before.
+std::shared_ptr<const LiveSnapshot> changedSnapshot(quint64 serial)
+{
+    return LiveSnapshot::of("<html>Stand " + QByteArray::number(serial) + "</html>",
+                            "{\"stand\":" + QByteArray::number(serial) + "}",
+                            "event: aenderung\ndata: {\"nur\":" + QByteArray::number(serial) + "}\n\n",
+                            serial);
 }
 
 } // namespace
@@ -384,14 +435,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("addresses");
         QTest::addColumn<int>("perAddress");
         QTest::addColumn<unsigned>("maxConnections");
+        QTest::addColumn<unsigned>("maxPerAddress");
         QTest::addColumn<int>("served");
         QTest::addColumn<int>("toldToWait");
         // The margin of 100 beyond a limit is told 503; connections beyond it are closed unanswered.
         // 2,000 connections, 20 from each of 100 loopback addresses: more than the server takes in all.
-        QTest::newRow("in all") << 100 << 20 << 1000u << 1000 << 100;
-        QTest::newRow("in all, small limit") << 4 << 3 << 5u << 5 << 7;
-        QTest::newRow("from one address") << 1 << 30 << 1000u << 20 << 10;
-        QTest::newRow("from one address, beyond the margin") << 1 << 130 << 1000u << 20 << 100;
+        QTest::newRow("in all") << 100 << 20 << 1000u << 200u << 1000 << 100;
+        QTest::newRow("in all, small limit") << 4 << 3 << 5u << 200u << 5 << 7;
+        QTest::newRow("from one address") << 1 << 30 << 1000u << 20u << 20 << 10;
+        QTest::newRow("from one address, beyond the margin") << 1 << 130 << 1000u << 20u << 20 << 100;
     }
 
     void connectionLimits()
@@ -399,10 +451,12 @@ private Q_SLOTS:
         QFETCH(int, addresses);
         QFETCH(int, perAddress);
         QFETCH(unsigned, maxConnections);
+        QFETCH(unsigned, maxPerAddress);
         QFETCH(int, served);
         QFETCH(int, toldToWait);
         LiveServerLimits limits;
         limits.maxConnections = maxConnections;
+        limits.maxConnectionsPerAddress = maxPerAddress;
         LiveServer server(m_publication, staticRoutes(), limits);
         QString error;
         QVERIFY2(server.start(0, &error), qPrintable(error));
@@ -499,8 +553,8 @@ private Q_SLOTS:
         QVERIFY2(clock >= 0 && clock < received.indexOf(snapshot(2)->event), received.constData());
         const qint64 sent = received.mid(clock + 18, 13).toLongLong();
         QVERIFY2(sent >= published - 1 && sent <= QDateTime::currentMSecsSinceEpoch(), received.constData());
-        received = readFrom(client, 5000, nullptr, ": keep-alive\n\n");
-        QVERIFY2(received.contains(": keep-alive\n\n"), received.constData());
+        received = readFrom(client, 5000, nullptr, "event: puls\ndata: 1\n\n");
+        QVERIFY2(received.contains("event: puls\ndata: 1\n\n"), received.constData());
         m_publication.publish(snapshot(3));
         received = readFrom(client, 5000, nullptr, snapshot(3)->event);
         QVERIFY2(received.contains(snapshot(3)->event), received.constData());
@@ -511,6 +565,142 @@ private Q_SLOTS:
         QCOMPARE(headerOf(head, "Content-Type"), QByteArray("text/event-stream"));
         QCOMPARE(bodyOf(head), QByteArray());
         expectServing(server.port());
+    }
+
+    void gzipWhenThePhoneTakesIt_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("accepted");
+        QTest::addColumn<bool>("compressed");
+        for (const QByteArray path : {"/", "/ergebnisse.json", "/live.js"}) {
+            QTest::addRow("%s, browser", path.constData()) << path << QByteArray("gzip, deflate, br") << true;
+            QTest::addRow("%s, gzip refused", path.constData())
+                << path << QByteArray("br, gzip;q=0") << false;
+            QTest::addRow("%s, other coding", path.constData()) << path << QByteArray("br") << false;
+            QTest::addRow("%s, none", path.constData()) << path << QByteArray() << false;
+        }
+    }
+    // Answers are compressed exactly for a phone that takes gzip, and unpack to the same bytes.
+    void gzipWhenThePhoneTakesIt()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, accepted);
+        QFETCH(bool, compressed);
+        LiveServer server(m_publication, staticRoutes());
+        QString error;
+        QVERIFY2(server.start(0, &error), qPrintable(error));
+        const QByteArray plain = get(server.port(), path);
+        const QByteArray acceptLine =
+            accepted.isEmpty() ? QByteArray() : "Accept-Encoding: " + accepted + "\r\n";
+        const QByteArray answer = exchange(server.port(), "GET " + path + " HTTP/1.1\r\nHost: zeit\r\n" +
+                                                              acceptLine + "Connection: close\r\n\r\n");
+        QCOMPARE(statusOf(answer), 200);
+        QCOMPARE(headerOf(answer, "Vary"), QByteArray("Accept-Encoding"));
+        QCOMPARE(headerOf(answer, "Content-Encoding"), compressed ? QByteArray("gzip") : QByteArray());
+        if (!compressed) {
+            QCOMPARE(bodyOf(answer), bodyOf(plain));
+            return;
+        }
+        const Unpacked unpacked = gunzip(bodyOf(answer));
+        QVERIFY(unpacked.whole);
+        QCOMPARE(unpacked.plain, bodyOf(plain));
+    }
+
+    // A compressed stream: the whole race first, then only the change to a phone that has the version
+    // before; a phone that comes later gets the whole newest one. Stopping ends it as a whole gzip
+    // stream.
+    void eventStreamSendsChangesCompressed()
+    {
+        LiveServer server(m_publication, staticRoutes());
+        QString error;
+        QVERIFY2(server.start(0, &error), qPrintable(error));
+        const int first = connectTo(server.port());
+        QVERIFY(sendAll(first, streamRequest));
+        QByteArray received;
+        QVERIFY(readUnpacked(first, received, snapshot(1)->event).contains(snapshot(1)->event));
+        QCOMPARE(headerOf(received, "Content-Encoding"), QByteArray("gzip"));
+
+        m_publication.publish(changedSnapshot(2));
+        const QByteArray text = readUnpacked(first, received, changedSnapshot(2)->change);
+        QVERIFY2(text.contains(changedSnapshot(2)->change), text.constData());
+        QVERIFY(!text.contains(changedSnapshot(2)->event));
+        QVERIFY(text.indexOf("event: zeit\ndata: ") < text.indexOf(changedSnapshot(2)->change));
+
+        const int later = connectTo(server.port());
+        QVERIFY(sendAll(later, streamRequest));
+        QByteArray laterReceived;
+        const QByteArray laterText = readUnpacked(later, laterReceived, changedSnapshot(2)->event);
+        QVERIFY2(laterText.contains(changedSnapshot(2)->event), laterText.constData());
+        QVERIFY(!laterText.contains(changedSnapshot(2)->change));
+
+        server.stop();
+        bool closed = false;
+        while (!closed)
+            received += readFrom(first, 5000, &closed);
+        const Unpacked ended = gunzip(unchunked(bodyOf(received)));
+        QVERIFY(!ended.broken);
+        QVERIFY(ended.whole);
+        ::close(first);
+        ::close(later);
+    }
+
+    // A phone that closes its sleeping stream gives its place back at once, not at the next keep-alive.
+    void closedStreamFreesItsPlaceAtOnce()
+    {
+        LiveServerLimits limits;
+        limits.maxConnectionsPerAddress = 2;
+        LiveServer server(m_publication, staticRoutes(), limits);
+        QString error;
+        QVERIFY2(server.start(0, &error), qPrintable(error));
+        const char* from = "127.0.2.7";
+        std::vector<int> streams;
+        for (int i = 0; i < 2; ++i) {
+            streams.push_back(connectTo(server.port(), from));
+            QVERIFY(sendAll(streams.back(), "GET /ereignisse HTTP/1.1\r\nHost: zeit\r\n\r\n"));
+            QVERIFY(readFrom(streams.back(), 5000, nullptr, snapshot(1)->event).contains(snapshot(1)->event));
+        }
+        const QByteArray plainGet = "GET / HTTP/1.1\r\nHost: zeit\r\nConnection: close\r\n\r\n";
+        QCOMPARE(statusOf(exchange(server.port(), plainGet, 5000, from)), 503);
+        ::close(streams.front());
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(exchange(server.port(), plainGet, 5000, from)), 200, 1500);
+        ::close(streams.back());
+    }
+
+    void addressKeys_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("one IPv6 /64")
+            << QByteArray("2001:db8:1:2::1") << QByteArray("2001:db8:1:2:ffff::9") << true;
+        QTest::newRow("two IPv6 /64s")
+            << QByteArray("2001:db8:1:2::1") << QByteArray("2001:db8:1:3::1") << false;
+        QTest::newRow("two IPv4 on the dual stack")
+            << QByteArray("::ffff:10.0.0.1") << QByteArray("::ffff:10.0.0.2") << false;
+        QTest::newRow("IPv4 plain and on the dual stack")
+            << QByteArray("10.0.0.1") << QByteArray("::ffff:10.0.0.1") << true;
+    }
+    // The per-address limit counts an IPv6 network of one household as one address, IPv4 by address.
+    void addressKeys()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(bool, same);
+        const auto key = [](const QByteArray& text) {
+            sockaddr_storage storage{};
+            if (text.contains(':')) {
+                auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+                v6->sin6_family = AF_INET6;
+                inet_pton(AF_INET6, text.constData(), &v6->sin6_addr);
+            } else {
+                auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+                v4->sin_family = AF_INET;
+                inet_pton(AF_INET, text.constData(), &v4->sin_addr);
+            }
+            return LiveConnectionCounter::addressOf(reinterpret_cast<const sockaddr*>(&storage));
+        };
+        QVERIFY(!key(first).isEmpty());
+        QCOMPARE(key(first) == key(second), same);
     }
 
     void stopEndsOpenStreams()
@@ -592,8 +782,9 @@ private Q_SLOTS:
         LiveServer second(m_publication, staticRoutes());
         QVERIFY(!second.start(first.port(), &error));
         QVERIFY(!second.isRunning());
-        QCOMPARE(error, QStringLiteral("Die Live-Seite kann Port %1 nicht öffnen: er ist schon belegt.")
-                            .arg(first.port()));
+        QCOMPARE(
+            error,
+            QStringLiteral("Port %1 ist schon belegt. Bitte einen anderen Port wählen.").arg(first.port()));
         expectServing(first.port());
     }
 };
