@@ -23,11 +23,6 @@ public:
     // neither link-local nor loopback (in brackets); the loopback when there is nothing else.
     static QString host(const QList<Candidate>& candidates);
     static QString url(const QString& host, quint16 port);
-    static QString of(quint16 port) { return url(host(interfaces()), port); }
-    static QString choose(const QList<Candidate>& candidates, quint16 port)
-    {
-        return url(host(candidates), port);
-    }
     // What the operator is told while phones can't reach the laptop.
     static QString loopbackHint();
 };

@@ -66,8 +66,8 @@ private Q_SLOTS:
         QList<LiveAddress::Candidate> candidates;
         for (const QString& entry : interfaces)
             candidates.append({entry.section(u'=', 0, 0), QHostAddress(entry.section(u'=', 1))});
-        QCOMPARE(LiveAddress::choose(candidates, 8080), shown);
-        QVERIFY(LiveAddress::of(8080).startsWith(u"http://"_s));
+        QCOMPARE(LiveAddress::url(LiveAddress::host(candidates), 8080), shown);
+        QVERIFY(!LiveAddress::host(LiveAddress::interfaces()).isEmpty());
     }
 
     void nothingForNoPixels()
