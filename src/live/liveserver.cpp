@@ -295,9 +295,11 @@ void LiveServer::stop()
     }
     wake();
     m_watcher.join();
-    // Sleeping streams wake to end; the library closes the rest.
+    // Sleeping streams wake to end; a moment for the streams to send their ends (a phone then sees a
+    // whole stream), then the library closes the rest.
     for (MHD_Connection* connection : sleeping)
         MHD_resume_connection(connection);
+    waitForStreamsToEnd(std::chrono::milliseconds(500));
     MHD_stop_daemon(m_daemon);
     m_daemon = nullptr;
     ::close(m_epoll);
@@ -321,6 +323,19 @@ quint16 LiveServer::port() const
         return 0;
     const MHD_DaemonInfo* info = MHD_get_daemon_info(m_daemon, MHD_DAEMON_INFO_BIND_PORT);
     return info ? info->port : 0;
+}
+
+void LiveServer::waitForStreamsToEnd(std::chrono::milliseconds longest)
+{
+    const auto until = Clock::now() + longest;
+    while (Clock::now() < until) {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_streams.empty())
+                return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 void LiveServer::wake()

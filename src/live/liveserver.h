@@ -52,6 +52,7 @@ private:
     bool queueNext(Stream& stream);
     static QByteArray wire(Stream& stream, const QByteArray& frame, const GzipSegment* compressed = nullptr);
     void sleep(Stream& stream);
+    void waitForStreamsToEnd(std::chrono::milliseconds longest);
 
     LivePublication& m_publication;
     const Routes m_routes;

@@ -2,9 +2,16 @@
 // laptop appear on the open page without a reload, only their changes sent; names are shown as text,
 // never as markup; the page fits a 360 px phone; a phone cut off says so and comes back by itself.
 #include "devtoolspage.h"
+#include "floodconnections.h"
 #include "formdriver.h"
 #include "freeport.h"
 #include "headlessbrowser.h"
+#include "live/livepagefiles.h"
+#include "live/livepublication.h"
+#include "live/liverace.h"
+#include "live/liveresults.h"
+#include "live/liveserver.h"
+#include "live/livesnapshot.h"
 #include "storage/exportrows.h"
 #include "temporaryprogram.h"
 
@@ -13,6 +20,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
+#include <optional>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -60,6 +68,65 @@ QByteArray described(const QString& method, const QList<QJsonObject>& events)
         text += ' ' + QJsonDocument(event).toJson(QJsonDocument::Compact);
     return text;
 }
+
+// A live server of the test's own with the page's own files, showing races made here, so that a test
+// can send what the program never would.
+class PageServer
+{
+public:
+    LivePublication publication;
+
+    explicit PageServer(LiveServerLimits limits = {})
+        : m_limits(limits)
+    {
+    }
+    bool start(quint16 port)
+    {
+        m_server = std::make_unique<LiveServer>(publication, pageRoutes(), m_limits);
+        QString error;
+        return m_server->start(port, &error);
+    }
+    void stop() { m_server.reset(); }
+    // The race with these runners, one run each, as the next version.
+    LiveResults publish(const QStringList& names, std::optional<QByteArray> change = std::nullopt)
+    {
+        LiveRace race;
+        race.title = u"Gaudirennen"_s;
+        race.clockState = u"bereit"_s;
+        race.columns = VisibleColumns(1);
+        for (const int column : race.columns)
+            race.headings.append(u"Spalte %1"_s.arg(column));
+        for (qsizetype index = 0; index < names.size(); ++index) {
+            ProtocolTable::Row row;
+            row[ProtocolColumn::Platz] = QString::number(index + 1);
+            row[ProtocolColumn::Nr] = QString::number(index + 1);
+            row[ProtocolColumn::Laeufer] = names[index];
+            row[ProtocolColumn::Ort] = u"Lofer"_s;
+            race.rows.append(row);
+        }
+        LiveResults results = LiveResults::of(race, ++m_version, m_previous ? &*m_previous : nullptr);
+        m_previous = results.basis;
+        publication.publish(
+            LiveSnapshot::of(results.page, results.json, change.value_or(results.change), m_version));
+        return results;
+    }
+
+private:
+    static LiveServer::Routes pageRoutes()
+    {
+        LiveServer::Routes routes;
+        for (const LivePageFile& file : LivePageFile::all())
+            routes.insert(file.path, {file.bytes, file.contentType});
+        return routes;
+    }
+
+    LiveServerLimits m_limits;
+    std::unique_ptr<LiveServer> m_server;
+    quint64 m_version = 0;
+    std::optional<LiveResults::Basis> m_previous;
+};
+
+const QString wholeRacePath = u"/ergebnisse.json"_s;
 
 } // namespace
 
@@ -128,6 +195,38 @@ private:
         return rows;
     }
 
+    // When the page asked for the whole race, and when answers of a status came, in the browser's
+    // seconds.
+    QList<double> wholeRaceRequests() const
+    {
+        QList<double> times;
+        for (const QJsonObject& event : m_page->events(u"Network.requestWillBeSent"_s)) {
+            if (event[u"request"_s][u"url"_s].toString().endsWith(wholeRacePath))
+                times.append(event[u"timestamp"_s].toDouble());
+        }
+        return times;
+    }
+    QString streamEncoding() const
+    {
+        for (const QJsonObject& event : m_page->events(u"Network.responseReceived"_s)) {
+            const QJsonObject response = event[u"response"_s].toObject();
+            if (response[u"url"_s].toString().endsWith(u"/ereignisse"_s))
+                return response[u"headers"_s][u"Content-Encoding"_s].toString();
+        }
+        return {};
+    }
+    QList<double> wholeRaceAnswers(int status) const
+    {
+        QList<double> times;
+        for (const QJsonObject& event : m_page->events(u"Network.responseReceived"_s)) {
+            const QJsonObject response = event[u"response"_s].toObject();
+            if (response[u"url"_s].toString().endsWith(wholeRacePath) &&
+                response[u"status"_s].toInt() == status)
+                times.append(event[u"timestamp"_s].toDouble());
+        }
+        return times;
+    }
+
     void noneHappened(const QString& method)
     {
         const QList<QJsonObject> happened = m_page->events(method);
@@ -179,6 +278,9 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(pageRows(), programRows(app), pageTimeoutMs);
         }
         QCOMPARE(programRows(app).value(0).value(2), u"Vroni"_s);
+        // Every run came as a change on the compressed stream: the page never asked for the whole.
+        QCOMPARE(wholeRaceRequests(), QList<double>());
+        QCOMPARE(streamEncoding(), u"gzip"_s);
 
         QVERIFY(shown().value(u"stayed"_s).toBool());
         QCOMPARE(m_page->events(u"Page.loadEventFired"_s).size(), loads);
@@ -245,6 +347,64 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_page->evaluate(connectionNote).toString(), QString(), pageTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(pageRows(), programRows(again), pageTimeoutMs);
         QCOMPARE(rowCount(), 2);
+        noneHappened(u"Runtime.exceptionThrown"_s);
+    }
+
+    // A change that does not follow the version the page has (one was missed): the page takes the whole
+    // race instead of the change.
+    void missedVersionTakesTheWhole()
+    {
+        PageServer pages;
+        m_port = freePort();
+        QVERIFY(pages.start(m_port));
+        pages.publish({u"Anna"_s});
+        QVERIFY2(loadListening(), qPrintable(m_page->error()));
+        QTRY_COMPARE_WITH_TIMEOUT(rowCount(), 1, pageTimeoutMs);
+
+        LiveResults next = pages.publish({u"Anna"_s, u"Berta"_s});
+        QByteArray missed = next.change;
+        QVERIFY(missed.contains("\"basis\":1,"));
+        missed.replace("\"basis\":1,", "\"basis\":7,").replace("Berta", "Falsch");
+        pages.publish({u"Anna"_s, u"Berta"_s, u"Cilli"_s}, missed);
+        QTRY_COMPARE_WITH_TIMEOUT(rowCount(), 3, pageTimeoutMs);
+        QCOMPARE(pageRows().value(1).value(2), u"Berta"_s);
+        noneHappened(u"Runtime.exceptionThrown"_s);
+    }
+
+    // Cut off, then told by a full server to come back in 10 s (503, Retry-After): the page waits that
+    // long before it asks again, then takes the whole race and follows the stream.
+    void fullServerIsAskedAgainAfterItsWait()
+    {
+        LiveServerLimits limits;
+        limits.maxConnectionsPerAddress = 12;
+        PageServer pages(limits);
+        m_port = freePort();
+        QVERIFY(pages.start(m_port));
+        pages.publish({u"Anna"_s});
+        QVERIFY2(loadListening(), qPrintable(m_page->error()));
+        QTRY_COMPARE_WITH_TIMEOUT(rowCount(), 1, pageTimeoutMs);
+
+        pages.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_page->evaluate(connectionNote).toString().isEmpty(), pageTimeoutMs);
+        QVERIFY(pages.start(m_port));
+        std::vector<int> taken; // every place of the page's address
+        for (int i = 0; i < 12; ++i)
+            taken.push_back(connectWithoutWaiting(m_port, "127.0.0.1"));
+        pages.publish({u"Anna"_s, u"Berta"_s});
+        QTRY_VERIFY_WITH_TIMEOUT(!wholeRaceAnswers(503).isEmpty(), pageTimeoutMs);
+        for (const int socket : taken)
+            ::close(socket);
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_page->evaluate(connectionNote).toString(), QString(), pageTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(rowCount(), 2, pageTimeoutMs);
+        // The first request after the refusal came when the refusal said, not sooner.
+        const double refused = wholeRaceAnswers(503).first();
+        const QList<double> asked = wholeRaceRequests();
+        const auto next = std::find_if(asked.begin(), asked.end(), [&](double at) { return at > refused; });
+        QVERIFY(next != asked.end());
+        QVERIFY2(*next - refused >= 9.9, qPrintable(QString::number(*next - refused)));
+        pages.publish({u"Anna"_s, u"Berta"_s, u"Cilli"_s});
+        QTRY_COMPARE_WITH_TIMEOUT(rowCount(), 3, pageTimeoutMs);
         noneHappened(u"Runtime.exceptionThrown"_s);
     }
 
