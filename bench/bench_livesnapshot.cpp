@@ -1,8 +1,9 @@
 // The live page of a protocol of 10,000 rows after a run: what the race's thread spends taking the race
 // (LiveRace::of), and building the snapshot (JSON, page and the change from the version before) from it
 // on the writer's thread, then compressing it; median and p99 of 50 each.
-// Release build, quiet machine: taking the race p50 0.2 ms (p99 6 ms: the first copies of the rows);
-// the snapshot of 10,000 rows p50 6.0 ms, p99 9.4 ms (through a JSON tree before: p50 43-67 ms).
+// Release build, quiet machine: taking the race p50 0.2 ms (p99 9 ms: the first copies of the rows);
+// the snapshot of 10,000 rows with its change p50 7.7 ms, p99 24.7 ms; compressing it for the phones
+// p50 7.5 ms, p99 10.3 ms (through a JSON tree before: p50 43-67 ms).
 #include "benchrows.h"
 #include "benchsession.h"
 #include "live/liverace.h"

@@ -8,9 +8,14 @@
 //                                           START, STOPP, RESET): the bytes all phones receive in it
 // Each figure is set against what the whole snapshot (the JSON of the race after the run) would cost.
 //
-// Before the changes (whole snapshots, uncompressed), Release build, quiet machine (load 1.3), 500
-// phones, 200 rows: STOPP to the last phone p50 24.0 ms, p99 31.2 ms; the STOPP key itself p50 2.8 ms,
-// p99 6.7 ms; about 85 KiB per phone and run.
+// Release build, 2 cores (load 1.1-1.4), 500 phones taking gzip:
+//   300 rows: STOPP to the last phone p50 16.1 ms, p99 24.4 ms; the key itself p50 2.3 ms, p99 5.9 ms;
+//             289 bytes per phone for a STOPP (the whole snapshot 35,053 bytes, compressed 3,198)
+//   10,000 rows: STOPP to the last phone p50 55.2 ms, p99 77.3 ms; 290 bytes per phone for a STOPP
+//             (the whole snapshot 877,961 bytes, compressed 57,037)
+//   a minute of racing on 300 rows: 5.78 MB for all 500 phones (whole snapshots: 792 MB)
+// With whole snapshots, uncompressed, on a quiet machine (load 1.3), 200 rows: STOPP to the last phone
+// p50 24.0 ms, p99 31.2 ms; about 85 KiB per phone and run.
 #include "app/livefeed.h"
 #include "benchrows.h"
 #include "formdriver.h"
@@ -155,9 +160,8 @@ int main(int argc, char* argv[])
     const WholeSnapshot whole = wholeSnapshot(driver);
     QTextStream out(stdout);
     out << phones << " phones, " << Runs << " runs on a protocol of " << rows << " rows, "
-        << clients->bytesReceived() / 1024 << " KiB received ("
-        << clients->bytesReceived() / 1024 / phones / Runs << " KiB per phone and run, "
-        << clients->framesReceived() / phones / Runs
+        << clients->bytesReceived() / 1024 << " KiB received (" << clients->bytesReceived() / phones / Runs
+        << " bytes per phone and run, " << clients->framesReceived() / phones / Runs
         << " events per phone and run), the phones' reading thread "
         << QString::number(clients->readerCpuMs(), 'f', 0) << " ms CPU\n";
     out << figures(QStringLiteral("STOPP until the last phone has the row (goal: p99 at most 100 ms)"),

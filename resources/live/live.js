@@ -43,9 +43,8 @@
     clock.className = { 'läuft': 'laeuft', 'Countdown': 'countdown' }[race.uhr.zustand] || '';
   }
 
-  function cell(tag, kind, texts) {
+  function cell(tag, texts) {
     const made = document.createElement(tag);
-    made.className = kind;
     texts.forEach((text, index) => {
       if (index > 0)
         made.appendChild(document.createElement('br'));
@@ -55,26 +54,24 @@
   }
 
   // As the laptop lays out the page: place and number, the name with the club beneath it, the other
-  // numbers right-aligned; two runs share one cell.
+  // numbers right-aligned; two runs share one cell. The style knows the cells by their position.
   function appendCells(line, cells, tag) {
     const count = cells.length;
-    line.appendChild(cell(tag, 'platz', [cells[0]]));
-    line.appendChild(cell(tag, 'nr', [cells[1]]));
-    const name = cell(tag, 'name', [cells[2]]);
-    const club = document.createElement('small');
-    club.textContent = cells[3];
-    name.appendChild(club);
-    line.appendChild(name);
-    for (let index = 4; index < count - 2; ++index) {
-      if (index === 5 && count - 2 > 6) {
-        line.appendChild(cell(tag, 'zahl', [cells[5], cells[6]]));
+    for (let index = 0; index < count; ++index) {
+      if (index === 2) {
+        const name = cell(tag, [cells[2]]);
+        const club = document.createElement('small');
+        club.textContent = cells[3];
+        name.appendChild(club);
+        line.appendChild(name);
+        ++index;
+      } else if (index === 5 && count > 8) {
+        line.appendChild(cell(tag, [cells[5], cells[6]]));
         ++index;
       } else {
-        line.appendChild(cell(tag, 'zahl', [cells[index]]));
+        line.appendChild(cell(tag, [cells[index]]));
       }
     }
-    line.appendChild(cell(tag, 'zahl zeit', [cells[count - 2]]));
-    line.appendChild(cell(tag, 'zahl differenz', [cells[count - 1]]));
   }
 
   function myNumber() {
@@ -148,7 +145,8 @@
     byId('titel').textContent = race.titel;
     document.title = race.titel || 'Live';
     const runner = race.laeufer;
-    byId('laeufer').textContent = 'Nr. ' + runner.nr + ' ' + runner.name + ', ' + runner.ort + ', Vorgabezeit ' + runner.vorgabezeit;
+    byId('laeufer').textContent = runner.nr === '' && runner.name === '' ? '' :
+      'Nr. ' + runner.nr + ' ' + runner.name + ', ' + runner.ort + ', Vorgabezeit ' + runner.vorgabezeit;
     byId('zuletzt').textContent = lastFinisherText();
     byId('bestzeit').textContent = 'Bestzeit: ' + race.bestzeit;
     showClock();

@@ -128,51 +128,45 @@ QByteArray changeEventOf(const LiveResults::Basis& basis, quint64 version, const
 }
 
 // The cells of one row (or the headings) as the page lays them out on a phone: place and number, the
-// name with the club beneath it, the other numbers right-aligned; two runs share one cell.
+// name with the club beneath it, the other numbers right-aligned; two runs share one cell. The style
+// knows the cells by their position, which keeps thousands of rows small.
 void appendCells(QByteArray& page, const QStringList& cells, bool heading)
 {
-    const char* cell = heading ? "<th" : "<td";
-    const char* end = heading ? "</th>" : "</td>";
+    const char* open = heading ? "<th>" : "<td>";
+    const char* close = heading ? "</th>" : "</td>";
     const qsizetype count = cells.size();
-    const auto open = [&](const char* kind) {
-        page += cell;
-        page += " class=\"";
-        page += kind;
-        page += "\">";
-    };
-    open("platz");
-    AppendHtmlText(page, cells.value(0));
-    page += end;
-    open("nr");
-    AppendHtmlText(page, cells.value(1));
-    page += end;
-    open("name");
-    AppendHtmlText(page, cells.value(2));
-    page += "<small>";
-    AppendHtmlText(page, cells.value(3));
-    page += "</small>";
-    page += end;
-    for (qsizetype index = 4; index < count - 2; ++index) {
-        const bool runs = index == 5 && count - 2 > 6;
-        open("zahl");
-        AppendHtmlText(page, cells[index]);
-        if (runs) {
+    const auto append = [&](qsizetype index) {
+        page += open;
+        AppendHtmlText(page, cells.value(index));
+        if (index == 2) {
+            page += "<small>";
+            AppendHtmlText(page, cells.value(3));
+            page += "</small>";
+        } else if (index == 5 && count > 8) {
             page += "<br>";
-            AppendHtmlText(page, cells[++index]);
+            AppendHtmlText(page, cells.value(6));
         }
-        page += end;
+        page += close;
+    };
+    for (qsizetype index = 0; index < count; ++index) {
+        append(index);
+        if (index == 2 || (index == 5 && count > 8))
+            ++index; // the club, the second run: in the cell before
     }
-    open("zahl zeit");
-    AppendHtmlText(page, cells.value(count - 2));
-    page += end;
-    open("zahl differenz");
-    AppendHtmlText(page, cells.value(count - 1));
-    page += end;
 }
 
 QString clockLine(const LiveRace& race)
 {
     return race.stoppedTime.isEmpty() ? race.clockState : race.clockState + u' ' + race.stoppedTime;
+}
+
+// The runner on course; nothing while none is entered.
+QString runnerLine(const RunnerEntry& runner)
+{
+    if (runner.startNumber.isEmpty() && runner.name.isEmpty())
+        return {};
+    return QStringLiteral("Nr. %1 %2, %3, Vorgabezeit %4")
+        .arg(runner.startNumber, runner.name, runner.club, runner.handicap);
 }
 
 QString lastFinisherLine(const LiveRace& race)
@@ -200,9 +194,8 @@ QByteArray pageOf(const LiveRace& race, const LiveTable& table)
     AppendHtmlText(page, race.title);
     page += "</h1><p id=\"verbindung\" hidden></p><p id=\"uhr\">";
     AppendHtmlText(page, clockLine(race));
-    page += "</p><p id=\"laeufer\">Nr. ";
-    AppendHtmlText(page, QString(race.runner.startNumber + u' ' + race.runner.name + QStringLiteral(", ") +
-                                 race.runner.club + QStringLiteral(", Vorgabezeit ") + race.runner.handicap));
+    page += "</p><p id=\"laeufer\">";
+    AppendHtmlText(page, runnerLine(race.runner));
     page += "</p><p id=\"zuletzt\">";
     AppendHtmlText(page, lastFinisherLine(race));
     page += "</p><p id=\"bestzeit\">Bestzeit: ";

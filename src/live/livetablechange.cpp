@@ -8,17 +8,26 @@
 
 namespace {
 
-// A row as it is matched: its cells but the place, which a ranking rewrites.
-QString matchKey(const LiveTable::Row& row, int placeColumn)
+// Rows are matched by their cells but the place, which a ranking rewrites.
+size_t matchHash(const LiveTable::Row& row, int placeColumn)
 {
-    QString key = row.fallen ? QStringLiteral("1") : QStringLiteral("0");
+    size_t hash = qHash(row.fallen);
     for (qsizetype column = 0; column < row.cells.size(); ++column) {
-        if (column == placeColumn)
-            continue;
-        key += QChar(u'\x1f');
-        key += row.cells[column];
+        if (column != placeColumn)
+            hash = qHashMulti(hash, row.cells[column]);
     }
-    return key;
+    return hash;
+}
+
+bool sameButPlace(const LiveTable::Row& one, const LiveTable::Row& other, int placeColumn)
+{
+    if (one.fallen != other.fallen || one.cells.size() != other.cells.size())
+        return false;
+    for (qsizetype column = 0; column < one.cells.size(); ++column) {
+        if (column != placeColumn && one.cells[column] != other.cells[column])
+            return false;
+    }
+    return true;
 }
 
 bool isNumber(const QString& text)
@@ -72,19 +81,38 @@ std::optional<QByteArray> LiveTableChange::between(const LiveTable& before, cons
 
 QList<int> LiveTableChange::match(const LiveTable& before, const LiveTable& after)
 {
-    QHash<QString, QList<int>> rowsOfBefore;
+    // The rows of before by hash, each list in order, with where its first row not yet taken stands
+    // (so that a thousand equal rows cost no more than a thousand different ones).
+    struct Candidates
+    {
+        QList<int> rows;
+        qsizetype firstFree = 0;
+    };
+    QHash<size_t, Candidates> rowsOfBefore;
     rowsOfBefore.reserve(before.rows.size());
-    for (int row = static_cast<int>(before.rows.size()) - 1; row >= 0; --row)
-        rowsOfBefore[matchKey(before.rows[row], before.placeColumn)].append(row);
+    for (int row = 0; row < before.rows.size(); ++row)
+        rowsOfBefore[matchHash(before.rows[row], before.placeColumn)].rows.append(row);
+    QList<bool> taken(before.rows.size(), false);
     QList<int> order;
     order.reserve(after.rows.size());
     for (const LiveTable::Row& row : after.rows) {
-        const auto found = rowsOfBefore.find(matchKey(row, after.placeColumn));
-        if (found == rowsOfBefore.end() || found->isEmpty()) {
-            order.append(-1);
-            continue;
+        int found = -1;
+        const auto candidates = rowsOfBefore.find(matchHash(row, after.placeColumn));
+        if (candidates != rowsOfBefore.end()) {
+            Candidates& list = *candidates;
+            while (list.firstFree < list.rows.size() && taken[list.rows[list.firstFree]])
+                ++list.firstFree;
+            for (qsizetype at = list.firstFree; at < list.rows.size(); ++at) {
+                const int candidate = list.rows[at];
+                if (!taken[candidate] && sameButPlace(before.rows[candidate], row, before.placeColumn)) {
+                    found = candidate; // the first of equal rows first
+                    break;
+                }
+            }
         }
-        order.append(found->takeLast()); // the first of equal rows first
+        if (found >= 0)
+            taken[found] = true;
+        order.append(found);
     }
     return order;
 }

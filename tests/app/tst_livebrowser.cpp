@@ -46,7 +46,7 @@ const QString shownPage = u"({rows: [...document.querySelectorAll('#protokoll tb
 // How the page sits on the phone's screen: its width, and the numbers a line break split.
 const QString pageFit =
     u"({width: document.documentElement.scrollWidth, screen: window.innerWidth,"
-    u" broken: [...document.querySelectorAll('#protokoll td.zahl, #protokoll td.platz, #protokoll td.nr')]"
+    u" broken: [...document.querySelectorAll('#protokoll td:not(:nth-child(3))')]"
     u".flatMap((cell) => [...cell.childNodes].filter((node) => node.nodeType === 3))"
     u".filter((text) => { const range = document.createRange(); range.selectNodeContents(text);"
     u" return range.getClientRects().length > 1; }).map((text) => text.textContent)})"_s;

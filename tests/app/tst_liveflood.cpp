@@ -72,15 +72,8 @@ private Q_SLOTS:
         QCOMPARE(answerOf(child), QByteArray("bereit 1"));
 
         // 1,098 connections from 9 addresses, more than the program may open files.
-        std::vector<int> flood;
-        for (int address = 0; address < 9; ++address) {
-            const QByteArray from = "127.0.4." + QByteArray::number(address + 1);
-            for (int i = 0; i < 122; ++i) {
-                const int socket = connectWithoutWaiting(port, from.constData());
-                QVERIFY(socket >= 0);
-                flood.push_back(socket);
-            }
-        }
+        const std::vector<int> flood = floodConnections(port, "127.0.4", 9, 122);
+        QVERIFY(!flood.empty());
         QTest::qWait(1000);
         for (int run = 1; run <= 3; ++run) {
             child.write("lauf " + QByteArray::number(run) + '\n');

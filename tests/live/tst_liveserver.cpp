@@ -753,15 +753,8 @@ private Q_SLOTS:
         QVERIFY(child.waitForReadyRead(30000));
         const auto port = static_cast<quint16>(child.readLine().trimmed().toUInt());
         QVERIFY(port > 0);
-        std::vector<int> flood;
-        for (int address = 0; address < 9; ++address) {
-            const QByteArray from = "127.0.3." + QByteArray::number(address + 1);
-            for (int i = 0; i < 120; ++i) {
-                const int socket = connectWithoutWaiting(port, from.constData());
-                QVERIFY(socket >= 0);
-                flood.push_back(socket);
-            }
-        }
+        const std::vector<int> flood = floodConnections(port, "127.0.3", 9, 120);
+        QVERIFY(!flood.empty());
         QTest::qWait(1000);
         child.write("files 200\n");
         QVERIFY(child.waitForReadyRead(30000));
