@@ -408,6 +408,48 @@ private Q_SLOTS:
         noneHappened(u"Runtime.exceptionThrown"_s);
     }
 
+    // "Meine Nr." pins a start number by its exact text: its row is marked and its line gives its place,
+    // the page scrolls to it, and the phone keeps the number for the next visit.
+    void myNumberIsPinned()
+    {
+        PageServer pages;
+        m_port = freePort();
+        QVERIFY(pages.start(m_port));
+        QStringList names;
+        for (int runner = 1; runner <= 60; ++runner)
+            names.append(u"Läufer %1"_s.arg(runner));
+        pages.publish(names);
+        QVERIFY(m_page->call(
+            u"Emulation.setDeviceMetricsOverride"_s,
+            {{u"width"_s, 360}, {u"height"_s, 740}, {u"deviceScaleFactor"_s, 2}, {u"mobile"_s, true}}));
+        QVERIFY2(loadListening(), qPrintable(m_page->error()));
+        QTRY_COMPARE_WITH_TIMEOUT(rowCount(), 60, pageTimeoutMs);
+        const QString pin = u"(() => { const field = document.getElementById('meine'); field.value = '%1';"
+                            u" field.dispatchEvent(new Event('input')); return true; })()"_s;
+        const QString pinned =
+            u"({marked: [...document.querySelectorAll('#protokoll tr.meine')]"
+            u".map((row) => row.cells[1].textContent),"
+            u" line: document.getElementById('meinlauf').textContent, scrolled: window.scrollY})"_s;
+        QVERIFY(m_page->evaluate(pin.arg(u"5"_s)).toBool());
+        QJsonObject shownPin = m_page->evaluate(pinned).toObject();
+        QCOMPARE(shownPin[u"marked"_s].toArray(), QJsonArray({u"5"_s}));
+        QVERIFY2(shownPin[u"line"_s].toString().startsWith(u"Nr. 5 Läufer 5: Platz 5"_s),
+                 qPrintable(shownPin[u"line"_s].toString()));
+        QVERIFY(m_page->evaluate(pin.arg(u"55"_s)).toBool());
+        shownPin = m_page->evaluate(pinned).toObject();
+        QCOMPARE(shownPin[u"marked"_s].toArray(), QJsonArray({u"55"_s}));
+        QVERIFY(shownPin[u"scrolled"_s].toDouble() > 0);
+
+        // The next version keeps the mark; the next visit the number.
+        pages.publish(names + QStringList{u"Neu"_s});
+        QTRY_COMPARE_WITH_TIMEOUT(rowCount(), 61, pageTimeoutMs);
+        QCOMPARE(m_page->evaluate(pinned).toObject()[u"marked"_s].toArray(), QJsonArray({u"55"_s}));
+        QVERIFY2(loadListening(), qPrintable(m_page->error()));
+        QTRY_COMPARE_WITH_TIMEOUT(m_page->evaluate(pinned).toObject()[u"marked"_s].toArray(),
+                                  QJsonArray({u"55"_s}), pageTimeoutMs);
+        noneHappened(u"Runtime.exceptionThrown"_s);
+    }
+
     void namesShownAsText_data()
     {
         QTest::addColumn<bool>("script");
