@@ -6,12 +6,9 @@
 #include <QStringLiteral>
 #include <algorithm>
 #include <array>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <microhttpd.h>
 #include <optional>
-#include <string>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -60,7 +57,6 @@ struct LiveServerCallbacks
     static void snapshotFreed(void* cls);
     static size_t keepEscapes(void*, MHD_Connection*, char* text);
     static MHD_Result admit(void* cls, const sockaddr*, socklen_t);
-    static void log(void* cls, const char* format, va_list arguments);
     static MHD_Result countHeader(void* cls, MHD_ValueKind kind, const char* key, const char* value);
 };
 
@@ -93,18 +89,6 @@ const Refusal tooManyConnections{MHD_HTTP_SERVICE_UNAVAILABLE, "Zu viele Verbind
 const Refusal headersTooLarge{MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE, "Anfrage zu groß.\n"};
 const Refusal methodNotAllowed{MHD_HTTP_METHOD_NOT_ALLOWED, "Nur GET und HEAD.\n", MHD_HTTP_HEADER_ALLOW,
                                "GET, HEAD"};
-
-struct StartLog
-{
-    std::mutex mutex;
-    std::string text;
-};
-
-StartLog& startLog()
-{
-    static StartLog log;
-    return log;
-}
 
 void addCommonHeaders(MHD_Response* response)
 {
@@ -237,12 +221,9 @@ bool LiveServer::start(quint16 port, QString* error)
 {
     if (m_daemon)
         return true;
-    {
-        const std::lock_guard lock(startLog().mutex);
-        startLog().text.clear();
-    }
-    const unsigned flags =
-        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_DUAL_STACK | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
+    // Without the library's error log: its messages are English, for developers; a start that fails is
+    // told by LiveStartFailure.
+    const unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_DUAL_STACK | MHD_ALLOW_SUSPEND_RESUME;
     // Each connection's memory: room for the largest allowed header block and its answer's headers.
     // A larger block is refused by the library itself (431). Twice the block keeps an idle stream
     // near 18 KiB; four times cost 26 KiB (bench_live).
@@ -254,12 +235,12 @@ bool LiveServer::start(quint16 port, QString* error)
                                            : m_limits.maxConnectionsPerAddress + m_limits.overLimitMargin;
     m_daemon = MHD_start_daemon(
         flags, port, &LiveServerCallbacks::admit, this, &LiveServerCallbacks::answer, this,
-        MHD_OPTION_EXTERNAL_LOGGER, &LiveServerCallbacks::log, nullptr, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-        memoryLimit, MHD_OPTION_CONNECTION_LIMIT, m_limits.maxConnections + m_limits.overLimitMargin + 1,
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, perAddressCeiling, MHD_OPTION_CONNECTION_TIMEOUT,
-        m_limits.idleTimeoutSeconds, MHD_OPTION_NOTIFY_COMPLETED, &LiveServerCallbacks::requestDone, this,
-        MHD_OPTION_NOTIFY_CONNECTION, &LiveServerCallbacks::connectionChanged, this,
-        MHD_OPTION_UNESCAPE_CALLBACK, &LiveServerCallbacks::keepEscapes, nullptr, MHD_OPTION_END);
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, memoryLimit, MHD_OPTION_CONNECTION_LIMIT,
+        m_limits.maxConnections + m_limits.overLimitMargin + 1, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+        perAddressCeiling, MHD_OPTION_CONNECTION_TIMEOUT, m_limits.idleTimeoutSeconds,
+        MHD_OPTION_NOTIFY_COMPLETED, &LiveServerCallbacks::requestDone, this, MHD_OPTION_NOTIFY_CONNECTION,
+        &LiveServerCallbacks::connectionChanged, this, MHD_OPTION_UNESCAPE_CALLBACK,
+        &LiveServerCallbacks::keepEscapes, nullptr, MHD_OPTION_END);
     if (!m_daemon) {
         if (error)
             *error = LiveStartFailure::reason(port);
@@ -647,14 +628,4 @@ size_t LiveServerCallbacks::keepEscapes(void*, MHD_Connection*, char* text)
 {
     // Paths are compared as sent: an escaped one never matches the fixed table.
     return std::strlen(text);
-}
-
-void LiveServerCallbacks::log(void*, const char* format, va_list arguments)
-{
-    char line[512];
-    std::vsnprintf(line, sizeof line, format, arguments);
-    const std::lock_guard lock(startLog().mutex);
-    startLog().text += line;
-    if (startLog().text.size() > 4096)
-        startLog().text.erase(0, startLog().text.size() - 4096);
 }
