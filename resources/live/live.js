@@ -12,6 +12,7 @@
   let lastUpdate = null; // when this phone last got a state of the race
   let retryDelay = 1000;
   let retryTimer = null;
+  let reloading = false;
 
   // "m.ss,hh" without leading zeros, hours left out, as the laptop writes times.
   function raceTime(ms) {
@@ -210,12 +211,16 @@
     show(Boolean(change.aenderung));
   }
 
-  // A version was missed: the whole race, as the stream goes on.
+  // A version was missed: the whole race, as the stream goes on; once, while changes keep coming.
   function reloadWhole() {
+    if (reloading)
+      return;
+    reloading = true;
     fetch('/ergebnisse.json', { cache: 'no-store' })
       .then((answer) => (answer.ok ? answer.json() : Promise.reject(answer)))
       .then(takeWhole)
-      .catch(cutOff);
+      .catch(cutOff)
+      .finally(() => { reloading = false; });
   }
 
   function twoDigits(n) {
