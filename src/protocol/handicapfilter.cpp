@@ -1,8 +1,11 @@
 #include "handicapfilter.h"
 
 #include "protocol/racetime.h"
+#include "startlist/handicapcell.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -14,9 +17,17 @@ HandicapFilter::HandicapFilter(QLineEdit* eZeit)
     eZeit->installEventFilter(this);
 }
 
+// A point or a comma reads as the decimal separator in every locale (pasted text, a drop); what can't be
+// read that way keeps today's reading.
+QString HandicapFilter::normalForm(const QString& text)
+{
+    const HandicapCell handicap = HandicapCell::read(text);
+    return handicap.isValid() ? handicap.text() : NormaliseHandicap(text);
+}
+
 void HandicapFilter::eZeitExit()
 {
-    m_eZeit->setText(NormaliseHandicap(m_eZeit->text()));
+    m_eZeit->setText(normalForm(m_eZeit->text()));
 }
 
 bool HandicapFilter::eventFilter(QObject* watched, QEvent* event)
@@ -32,6 +43,14 @@ bool HandicapFilter::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Paste)) {
+        eZeitPaste();
+        return true;
+    }
+    if (isDecimalKey(*key)) {
+        eZeitDecimal();
+        return true;
+    }
     // Keys that type no character (arrows, Home, Delete) and the focus keys pass.
     if (key->text().isEmpty() || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Tab ||
         key->key() == Qt::Key_Backtab || key->matches(QKeySequence::SelectAll) ||
@@ -44,15 +63,34 @@ bool HandicapFilter::eventFilter(QObject* watched, QEvent* event)
     return eZeitKeyPress(key->text());
 }
 
-bool HandicapFilter::eZeitKeyPress(const QString& typed)
+// A point or a comma typed, the user's separator, or the number pad's decimal key whatever the keyboard
+// layout makes it type.
+bool HandicapFilter::isDecimalKey(const QKeyEvent& key)
+{
+    const QString typed = key.text();
+    if (typed == u"." || typed == u"," || (!typed.isEmpty() && typed == QLocale().decimalPoint()))
+        return true;
+    return key.modifiers().testFlag(Qt::KeypadModifier) &&
+           (key.key() == Qt::Key_Period || key.key() == Qt::Key_Comma);
+}
+
+void HandicapFilter::eZeitDecimal()
 {
     const QString separator = QLocale().decimalPoint();
-    // A point or a comma, typed or from the number pad's decimal key, is the user's separator.
-    if (typed == u"." || typed == u",") {
-        if (!m_eZeit->text().contains(separator) && decimalsAfterTyping(separator) <= MaxDecimals)
-            m_eZeit->insert(separator);
-        return true;
-    }
+    if (!m_eZeit->text().contains(separator) && decimalsAfterTyping(separator) <= MaxDecimals)
+        m_eZeit->insert(separator);
+}
+
+// A handicap on the clipboard replaces the field's text by its normal form; anything else is refused.
+void HandicapFilter::eZeitPaste()
+{
+    const HandicapCell handicap = HandicapCell::read(QGuiApplication::clipboard()->text());
+    if (handicap.isValid())
+        m_eZeit->setText(handicap.text());
+}
+
+bool HandicapFilter::eZeitKeyPress(const QString& typed)
+{
     const bool digit = typed.size() == 1 && typed[0] >= u'0' && typed[0] <= u'9';
     if (typed == u"\b")
         return false;

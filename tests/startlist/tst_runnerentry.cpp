@@ -68,6 +68,17 @@ private:
         return QString(tool(u"sb1m"_s)->isEnabled() ? u'1' : u'0') +
                (tool(u"sb1p"_s)->isEnabled() ? u'1' : u'0');
     }
+    // Digits as keys; a separator as the point or comma key, or as the number pad's decimal key with the
+    // separator as its text, whatever the layout makes it.
+    void typeHandicap(QLineEdit* field, const QString& text, bool numberPad)
+    {
+        for (const QChar c : text) {
+            const bool digit = c.isDigit() && c.unicode() < 128;
+            const Qt::Key key = digit ? Qt::Key(c.unicode()) : c == u',' ? Qt::Key_Comma : Qt::Key_Period;
+            const Qt::KeyboardModifiers modifiers = numberPad ? Qt::KeypadModifier : Qt::NoModifier;
+            QTest::sendKeyEvent(QTest::Click, field, key, QString(c), modifiers);
+        }
+    }
     QString writeList(const QString& name, const QByteArray& bytes)
     {
         const QString path = m_program->files().programDir + u'/' + name;
@@ -467,26 +478,43 @@ private Q_SLOTS:
         QCOMPARE(eZeit->text(), u"0,00"_s);
     }
 
-    // A point or a comma, typed or from the number pad, is the decimal separator; the second is refused.
+    // A point or a comma, typed, from the number pad or pasted, is the decimal separator; the second is
+    // refused. Pasted by the clipboard key, a readable handicap replaces the text; pasted by the context
+    // menu it is read on Enter.
     void handicapTakesAPointOrAComma_data()
     {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("numberPad");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("a point") << u"45.5"_s << false << u"45,50"_s;
-        QTest::newRow("the number pad's key") << u"45.5"_s << true << u"45,50"_s;
-        QTest::newRow("a second point") << u"4.5.5"_s << false << u"4,55"_s;
-        QTest::newRow("a comma after a point") << u"4.5,5"_s << false << u"4,55"_s;
+        QTest::newRow("a point") << u"45.5"_s << u"typed"_s << u"45,50"_s;
+        QTest::newRow("a comma") << u"45,5"_s << u"typed"_s << u"45,50"_s;
+        QTest::newRow("a second point") << u"4.5.5"_s << u"typed"_s << u"4,55"_s;
+        QTest::newRow("a comma after a point") << u"4.5,5"_s << u"typed"_s << u"4,55"_s;
+        QTest::newRow("the number pad's point key") << u"45.5"_s << u"number pad"_s << u"45,50"_s;
+        QTest::newRow("the number pad's comma key") << u"45,5"_s << u"number pad"_s << u"45,50"_s;
+        QTest::newRow("the number pad's key typing another separator")
+            << u"45\u066b5"_s << u"number pad"_s << u"45,50"_s;
+        QTest::newRow("the number pad's key twice") << u"4.5.5"_s << u"number pad"_s << u"4,55"_s;
+        QTest::newRow("a point pasted") << u"45.5"_s << u"pasted"_s << u"45,50"_s;
+        QTest::newRow("a comma pasted") << u"45,5"_s << u"pasted"_s << u"45,50"_s;
+        QTest::newRow("minutes pasted") << u" 1:02.3 "_s << u"pasted"_s << u"62,30"_s;
+        QTest::newRow("a point from the context menu") << u"45.5"_s << u"context menu"_s << u"45,50"_s;
+        QTest::newRow("a comma from the context menu") << u"45,5"_s << u"context menu"_s << u"45,50"_s;
     }
     void handicapTakesAPointOrAComma()
     {
-        QFETCH(QString, typed);
-        QFETCH(bool, numberPad);
+        QFETCH(QString, input);
+        QFETCH(QString, how);
         QFETCH(QString, shown);
         QLineEdit* eZeit = edit(u"eZeit"_s);
         eZeit->setFocus();
-        for (const QChar key : typed)
-            QTest::keyClick(eZeit, key.toLatin1(), numberPad ? Qt::KeypadModifier : Qt::NoModifier);
+        QGuiApplication::clipboard()->setText(input);
+        if (how == u"pasted")
+            QTest::keyClick(eZeit, Qt::Key_V, Qt::ControlModifier);
+        else if (how == u"context menu")
+            eZeit->paste(); // what the menu's entry calls, around the keys
+        else
+            typeHandicap(eZeit, input, how == u"number pad");
         QTest::keyClick(eZeit, Qt::Key_Return);
         QCOMPARE(eZeit->text(), shown);
         run(3000);
