@@ -1,12 +1,14 @@
 #include "startlist/odscell.h"
 #include "startlist/sheetfile.h"
 #include "startlist/xlsxmembers.h"
+#include "startlist/zipmemberdevice.h"
 #include "ziptestfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/resource.h>
+#include <zip.h>
 
 using namespace Qt::StringLiterals;
 
@@ -114,6 +116,7 @@ private Q_SLOTS:
     // First, while the process is small: its peak memory shows what the bomb took.
     void zipBombTakesNoMemory_data();
     void zipBombTakesNoMemory();
+    void memberCountedWhileUnpacking();
     void savedFormsGiveTheSameRows_data();
     void savedFormsGiveTheSameRows();
     void kindFoundFromContent();
@@ -175,6 +178,26 @@ void TestSheetFile::zipBombTakesNoMemory()
     QVERIFY(reading.rows.isEmpty());
     QCOMPARE(reading.error, message);
     QVERIFY2(peakMemoryMb() < 150, qPrintable(QString::number(peakMemoryMb())));
+}
+
+// The device counts what it unpacks: it stops one byte beyond its limit, whatever the header says.
+void TestSheetFile::memberCountedWhileUnpacking()
+{
+    const QString path = m_dir->filePath(u"member.zip"_s);
+    QVERIFY(ZipTestFiles::writeWithZeros(path, {}, u"zeros"_s, 1 << 20));
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, nullptr);
+    QVERIFY(archive);
+    {
+        ZipMemberDevice member(zip_fopen(archive, "zeros", 0), 1000);
+        QByteArray read;
+        char buffer[300];
+        for (qint64 got = member.read(buffer, sizeof buffer); got > 0;
+             got = member.read(buffer, sizeof buffer))
+            read.append(buffer, got);
+        QVERIFY(member.tooLarge());
+        QVERIFY(read.size() <= 1001);
+    }
+    zip_discard(archive);
 }
 
 void TestSheetFile::savedFormsGiveTheSameRows_data()
