@@ -19,21 +19,6 @@ std::optional<QString> firstAttributeWhere(const QByteArray& xml, QStringView el
     return std::nullopt;
 }
 
-// The text of one <si>: its <t> elements, also inside runs <r>, without phonetic hints <rPh>.
-QString stringItemText(QXmlStreamReader& reader)
-{
-    QString text;
-    while (reader.readNextStartElement()) {
-        if (reader.name() == u"t")
-            text += reader.readElementText();
-        else if (reader.name() == u"r")
-            text += stringItemText(reader);
-        else
-            reader.skipCurrentElement();
-    }
-    return text;
-}
-
 bool isBuiltInTimeFormat(int id)
 {
     return (id >= 18 && id <= 22) || (id >= 45 && id <= 47);
@@ -67,7 +52,7 @@ std::optional<QStringList> XlsxMembers::sharedStrings(const QByteArray& strings)
     QXmlStreamReader reader(strings);
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"si")
-            texts.append(stringItemText(reader));
+            texts.append(XlsxMembers::richText(reader));
     }
     if (reader.hasError())
         return std::nullopt;
@@ -110,4 +95,18 @@ bool XlsxMembers::isTimeFormat(QString code)
     if (code.contains(u'h') || code.contains(u's'))
         return true;
     return code.contains(u'm') && !code.contains(u'd') && !code.contains(u'y');
+}
+
+QString XlsxMembers::richText(QXmlStreamReader& reader)
+{
+    QString text;
+    while (reader.readNextStartElement()) {
+        if (reader.name() == u"t")
+            text += reader.readElementText();
+        else if (reader.name() == u"r")
+            text += richText(reader);
+        else
+            reader.skipCurrentElement();
+    }
+    return text;
 }

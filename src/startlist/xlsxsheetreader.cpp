@@ -2,6 +2,7 @@
 
 #include "sheetlimits.h"
 #include "sheetrowcollector.h"
+#include "xlsxmembers.h"
 #include "xlsxworkbook.h"
 #include "ziparchive.h"
 #include "zipmemberdevice.h"
@@ -11,21 +12,6 @@
 namespace {
 
 constexpr double SecondsPerDay = 86'400;
-
-// The text of an inline string <is>: its <t>, also inside runs.
-QString inlineText(QXmlStreamReader& reader)
-{
-    QString text;
-    while (reader.readNextStartElement()) {
-        if (reader.name() == u"t")
-            text += reader.readElementText();
-        else if (reader.name() == u"r")
-            text += inlineText(reader);
-        else
-            reader.skipCurrentElement();
-    }
-    return text;
-}
 
 SheetCell numberCell(const QString& value, bool time)
 {
@@ -98,7 +84,7 @@ SheetCell XlsxSheetReader::readCell(QXmlStreamReader& reader, const XlsxWorkbook
         if (reader.name() == u"v")
             value = reader.readElementText();
         else if (reader.name() == u"is")
-            value = inlineText(reader);
+            value = XlsxMembers::richText(reader);
         else
             reader.skipCurrentElement();
     }
