@@ -1,5 +1,6 @@
 #pragma once
 
+#include "startlist/startlistsheet.h"
 #include "ui/operatordialogs.h"
 
 #include <QList>
@@ -14,6 +15,8 @@ public:
     QList<std::optional<SaveChoice>> saveAnswers;
     QList<std::optional<QString>> openAnswers;
     QList<std::optional<int>> choiceAnswers;
+    // "Übernehmen" (true) or "Abbrechen" for each start list check.
+    QList<bool> startListAnswers;
     // Sets the printer up as the user would in the print dialog; none: the user cancels.
     std::function<void(QPrinter&)> printerAnswer;
 
@@ -25,6 +28,8 @@ public:
     QList<QStringList> offeredOpens;
     // The items of each choice offered, and the one chosen at first.
     QList<QPair<QStringList, int>> offeredChoices;
+    // Each start list offered for a check.
+    QList<StartListSheet> checkedStartLists;
 
     bool askYesNo(const QString& question) override
     {
@@ -48,6 +53,11 @@ public:
     {
         offeredChoices.append({items, preselected});
         return choiceAnswers.isEmpty() ? std::nullopt : choiceAnswers.takeFirst();
+    }
+    bool askTakeStartList(const StartListSheet& sheet) override
+    {
+        checkedStartLists.append(sheet);
+        return !startListAnswers.isEmpty() && startListAnswers.takeFirst();
     }
     void showInformation(const QString& text) override { messages.append(text); }
     void showError(const QString& text) override { messages.append(text); }

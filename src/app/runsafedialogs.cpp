@@ -14,6 +14,11 @@ bool RunSafeDialogs::askYesNo(const QString& question)
     return m_dialogs.askYesNo(question);
 }
 
+bool RunSafeDialogs::askTakeStartList(const StartListSheet& sheet)
+{
+    return m_dialogs.askTakeStartList(sheet);
+}
+
 std::optional<int> RunSafeDialogs::askChoice(const QString& title, const QString& text,
                                              const QStringList& items, int preselected)
 {

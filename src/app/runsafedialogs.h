@@ -26,6 +26,7 @@ public:
     void showInformation(const QString& text) override;
     void showError(const QString& text) override;
     bool askPrinter(QPrinter& printer) override;
+    bool askTakeStartList(const StartListSheet& sheet) override;
 
     // The clock rests: the messages held back are shown; the notice line keeps only a notice.
     void showHeldBack();

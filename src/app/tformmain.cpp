@@ -325,12 +325,13 @@ void TFormMain::connectCommands()
 void TFormMain::connectStartList()
 {
     const StartListControls controls{m_timing->cbStartN, m_timing->sb1m, m_timing->sb1p, m_timing->LabelBase};
-    m_startList =
-        new StartListCommands(controls,
-                              {[this](const QString& path) { m_session.loadStartList(path); },
-                               [this](int index) { m_session.stepTo(index); },
-                               [this](const QString& number) { m_session.takeStartNumber(number); }},
-                              *m_dialogs, m_files.programDir, m_fileCommands->fileKinds().text, this);
+    m_startList = new StartListCommands(
+        controls,
+        {[this](const QString& path) { return m_session.readStartList(path); },
+         [this](const QString& path, const StartListSheet& sheet) { m_session.takeStartList(path, sheet); },
+         [this](int index) { m_session.stepTo(index); },
+         [this](const QString& number) { m_session.takeStartNumber(number); }},
+        *m_dialogs, m_files.programDir, m_fileCommands->fileKinds().text, this);
     connect(m_timing->bDB, &QToolButton::clicked, m_startList, &StartListCommands::bDBClick);
     connect(&m_session, &RaceSession::startListChanged, this,
             [this](bool newList) { m_startList->show(m_session.startList(), newList); });

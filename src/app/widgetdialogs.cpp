@@ -1,6 +1,7 @@
 #include "widgetdialogs.h"
 
 #include "choicedialog.h"
+#include "startlist/startlistcheckdialog.h"
 #include "storage/filekinds.h"
 #include "tfdlgyesno.h"
 #include "ui/dialogrun.h"
@@ -98,6 +99,12 @@ std::optional<int> WidgetDialogs::askChoice(const QString& title, const QString&
     if (DialogRun::exec(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.chosen();
+}
+
+bool WidgetDialogs::askTakeStartList(const StartListSheet& sheet)
+{
+    StartListCheckDialog dialog(m_mainWindow, sheet);
+    return DialogRun::exec(dialog) == QDialog::Accepted;
 }
 
 void WidgetDialogs::showInformation(const QString& text)

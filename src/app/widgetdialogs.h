@@ -22,6 +22,7 @@ public:
     void showInformation(const QString& text) override;
     void showError(const QString& text) override;
     bool askPrinter(QPrinter& printer) override;
+    bool askTakeStartList(const StartListSheet& sheet) override;
 
 private:
     void showMessage(QMessageBox::Icon icon, const QString& text);

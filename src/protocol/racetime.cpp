@@ -202,11 +202,6 @@ RaceTime ParseSeconds(const QString& text)
     return toMilliseconds(*number);
 }
 
-bool ReadsAsSeconds(const QString& text)
-{
-    return readDecimal(text, decimalSeparator()).has_value();
-}
-
 QString NormaliseHandicap(const QString& text)
 {
     return FormatSeconds(ParseSeconds(text));

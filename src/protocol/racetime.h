@@ -23,7 +23,5 @@ QString FormatSeconds(std::int64_t time);
 // A decimal number of seconds in the user's format; 0 when unreadable, held to the range of
 // RaceTime when beyond it.
 RaceTime ParseSeconds(const QString& text);
-// Whether ParseSeconds reads text as a number rather than taking it for 0.
-bool ReadsAsSeconds(const QString& text);
 // The normal form a handicap is stored in: FormatSeconds(ParseSeconds(text)).
 QString NormaliseHandicap(const QString& text);

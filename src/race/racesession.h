@@ -4,6 +4,7 @@
 #include "protocol/runnerentry.h"
 #include "settings/programfiles.h"
 #include "startlist/startlist.h"
+#include "startlist/startlistsheet.h"
 #include "storage/backupread.h"
 #include "timing/barrierports.h"
 #include "timing/lightbarriers.h"
@@ -122,6 +123,12 @@ public:
     bool undo();
     bool redo();
 
+    // The start list file at path, read for the operator to check; a file that is no start list, or one
+    // with neither a runner nor a heading, is told and gives nothing.
+    std::optional<StartListSheet> readStartList(const QString& path);
+    // The start list as checked: its runners, the first of them shown, the headings its file names.
+    void takeStartList(const QString& path, const StartListSheet& sheet);
+    // Both, without a check.
     bool loadStartList(const QString& path);
     // Shows the start list's runner at index; nothing when there is none there.
     void stepTo(int index);

@@ -2,7 +2,6 @@
 #include "protocol/protocolhistory.h"
 #include "racesession.h"
 #include "settings/cfgsettings.h"
-#include "startlist/startlistfile.h"
 #include "storage/protocolfile.h"
 #include "storage/timingtape.h"
 
@@ -12,6 +11,7 @@
 namespace {
 
 const QString TakenRow = QStringLiteral("PROTOKOLL-ZEILE");
+const QString NoRunners = QStringLiteral("Die Startliste enthält keine Läufer.");
 
 QStringList cellList(const ProtocolTable::Row& cells)
 {
@@ -226,48 +226,51 @@ bool RaceSession::stepHistory(bool redo)
     return true;
 }
 
-bool RaceSession::loadStartList(const QString& path)
+std::optional<StartListSheet> RaceSession::readStartList(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        tell(QStringLiteral("Die Startliste kann nicht geöffnet werden: ") + path, true);
-        return false;
+    StartListSheet sheet = StartListSheet::read(path, m_protocol.table().headerText(0));
+    if (!sheet.error().isEmpty()) {
+        tell(sheet.error() + u'\n' + path, true);
+        return std::nullopt;
     }
-    ProtocolTable& table = m_protocol.table();
-    StartListFile read = StartListFile::read(file, table.headerText(0));
-    const QString noRunners = QStringLiteral("Die Startliste enthält keine Läufer.");
-    if (read.outcome == StartListFile::Outcome::NoFirstLine) {
-        tell(noRunners, false);
-        return false;
+    if (sheet.isEmpty()) {
+        tell(NoRunners, false);
+        return std::nullopt;
     }
-    if (read.outcome == StartListFile::Outcome::TooManyLines) {
-        tell(QStringLiteral("Die Startliste hat mehr als %1 Zeilen und wird nicht geöffnet: ")
-                     .arg(QLocale().toString(static_cast<qlonglong>(StartListFile::MaxLines))) +
-                 path,
-             true);
-        return false;
-    }
-    QList<TapeLine> lines{line(QStringLiteral("STARTLISTE"), {path, QString::number(read.list.size())},
+    return sheet;
+}
+
+void RaceSession::takeStartList(const QString& path, const StartListSheet& sheet)
+{
+    const QStringList& headings = sheet.headings();
+    QList<TapeLine> lines{line(QStringLiteral("STARTLISTE"), {path, QString::number(sheet.runners().size())},
                                QStringLiteral("Taste"))};
-    const bool newHeadings = std::any_of(read.headings.begin(), read.headings.end(),
+    const bool newHeadings = std::any_of(headings.begin(), headings.end(),
                                          [](const QString& heading) { return !heading.isEmpty(); });
     if (newHeadings)
-        lines += line(QStringLiteral("SPALTENKOEPFE"), read.headings);
+        lines += line(QStringLiteral("SPALTENKOEPFE"), headings);
     tape(lines);
-    m_startList = std::move(read.list);
+    m_startList = sheet.list();
     if (newHeadings) {
-        setHeadings(read.headings);
+        setHeadings(headings);
         changed(-1);
     }
     if (m_startList.isEmpty()) {
         Q_EMIT startListChanged(true);
-        tell(noRunners, false);
-        return true;
+        tell(NoRunners, false);
+        return;
     }
     m_startList.moveTo(0);
     Q_EMIT startListChanged(true);
     setRunner(m_startList.current());
-    return true;
+}
+
+bool RaceSession::loadStartList(const QString& path)
+{
+    const std::optional<StartListSheet> sheet = readStartList(path);
+    if (sheet)
+        takeStartList(path, *sheet);
+    return sheet.has_value();
 }
 
 void RaceSession::setHeadings(const QStringList& headings)

@@ -1,17 +1,13 @@
 #include "startlist.h"
 
-#include "fieldrule.h"
-#include "protocol/racetime.h"
-
 namespace {
 
-constexpr qsizetype StartNumberSource = 255;
+constexpr qsizetype StartNumberShown = 255;
 
 } // namespace
 
-StartList::StartList(QStringList entries, bool byPosition)
-    : m_entries(std::move(entries))
-    , m_byPosition(byPosition)
+StartList::StartList(QList<RunnerEntry> runners)
+    : m_runners(std::move(runners))
 {
 }
 
@@ -28,33 +24,24 @@ QString StartList::positionText() const
     return QStringLiteral("%1 von %2").arg(m_position + 1).arg(size());
 }
 
-RunnerEntry StartList::runner(int index) const
+QStringView StartList::startNumberOf(const RunnerEntry& runner)
 {
-    const QString& line = m_entries.at(index);
-    const QStringList fields = m_byPosition ? FieldRule::cells(line, 4) : FieldRule::fields(line, 4);
-    return {fields[0], fields[1], fields[2], NormaliseHandicap(fields[3])};
-}
-
-QStringView StartList::startNumberOf(const QString& line)
-{
-    const QStringView source = QStringView(line).left(StartNumberSource);
-    const qsizetype tab = source.indexOf(u'\t');
-    return tab < 0 ? source : source.left(tab);
+    return QStringView(runner.startNumber).left(StartNumberShown);
 }
 
 QStringList StartList::startNumbers() const
 {
     QStringList numbers;
-    numbers.reserve(m_entries.size());
-    for (const QString& line : m_entries)
-        numbers.append(startNumberOf(line).toString());
+    numbers.reserve(m_runners.size());
+    for (const RunnerEntry& runner : m_runners)
+        numbers.append(startNumberOf(runner).toString());
     return numbers;
 }
 
 int StartList::indexOf(QStringView number) const
 {
     for (int index = 0; index < size(); ++index) {
-        if (startNumberOf(m_entries[index]) == number)
+        if (startNumberOf(m_runners[index]) == number)
             return index;
     }
     return -1;

@@ -2,19 +2,19 @@
 
 #include "protocol/runnerentry.h"
 
+#include <QList>
 #include <QStringList>
 
-// The entrants of a start list file in file order, one line each, with the current position. Runner k
-// of the list is entry k of the start number drop-down; start numbers may repeat.
+// The entrants of a start list in file order, with the current position. Runner k of the list is entry
+// k of the start number drop-down; start numbers may repeat.
 class StartList
 {
 public:
     StartList() = default;
-    // byPosition: the lines come from a saved protocol file and hold their cells by position.
-    StartList(QStringList entries, bool byPosition);
+    explicit StartList(QList<RunnerEntry> runners);
 
-    int size() const { return static_cast<int>(m_entries.size()); }
-    bool isEmpty() const { return m_entries.isEmpty(); }
+    int size() const { return static_cast<int>(m_runners.size()); }
+    bool isEmpty() const { return m_runners.isEmpty(); }
     // -1 until a runner is shown.
     int position() const { return m_position; }
     // Nothing moves when there is no entry at index.
@@ -25,17 +25,16 @@ public:
     QString positionText() const;
 
     // Start number, name, club and the handicap in its normal form.
-    RunnerEntry runner(int index) const;
-    RunnerEntry current() const { return runner(m_position); }
-    // The drop-down entries: each line up to its first TAB, from its first 255 characters.
+    const RunnerEntry& runner(int index) const { return m_runners.at(index); }
+    const RunnerEntry& current() const { return runner(m_position); }
+    // The drop-down entries: each runner's start number, its first 255 characters.
     QStringList startNumbers() const;
     // The first entry whose drop-down entry is number, or -1.
     int indexOf(QStringView number) const;
 
 private:
-    static QStringView startNumberOf(const QString& line);
+    static QStringView startNumberOf(const RunnerEntry& runner);
 
-    QStringList m_entries;
-    bool m_byPosition = false;
+    QList<RunnerEntry> m_runners;
     int m_position = -1;
 };

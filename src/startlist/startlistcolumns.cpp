@@ -1,5 +1,7 @@
 #include "startlistcolumns.h"
 
+#include "startlist/handicapcell.h"
+
 #include <QHash>
 #include <algorithm>
 #include <array>
@@ -67,25 +69,72 @@ bool isHeadingRow(const HeadingColumns& columns)
                      found(StartListColumns::Handicap));
 }
 
+// The headings stand where a header line of TAB text has its fields: the row is such a header line, its
+// four columns renaming the protocol's, whatever the others are called ("Nr.", "Name", "Ort", "Zeit").
+bool inTheirPlaces(const HeadingColumns& columns)
+{
+    for (int field = 0; field < StartListColumns::FieldCount; ++field) {
+        if (columns[field] >= 0 && columns[field] != field)
+            return false;
+    }
+    return columns[FirstName] < 0 && columns[LastName] < 0;
+}
+
 QString textAt(const SheetRow& row, int column)
 {
     return column >= 0 && column < row.cells.size() ? row.cells[column].text.trimmed() : QString();
 }
 
+bool isStartNumber(const QString& text)
+{
+    bool number = false;
+    text.trimmed().toLongLong(&number);
+    return number;
+}
+
+// The header line of a start list in TAB text: a cell holds a header text, and the line has neither a
+// start number nor a handicap (a runner's name or club may hold "Name" or "Nr." too, but his line has
+// numbers where a header line has words).
+bool isHeaderLine(const SheetRow& row)
+{
+    static const QStringList headerTexts = {QStringLiteral("Nr."), QStringLiteral("Läufer:"),
+                                            QStringLiteral("Name")};
+    const bool holdsHeaderText = std::any_of(row.cells.begin(), row.cells.end(), [](const SheetCell& cell) {
+        return std::any_of(headerTexts.begin(), headerTexts.end(),
+                           [&](const QString& text) { return cell.text.contains(text); });
+    });
+    const SheetCell handicap = row.cells.value(StartListColumns::Handicap);
+    return holdsHeaderText && !isStartNumber(textAt(row, 0)) && !HandicapCell::read(handicap).isValid();
+}
+
 } // namespace
 
-StartListColumns StartListColumns::of(const QList<SheetRow>& rows)
+StartListColumns StartListColumns::of(const QList<SheetRow>& rows, const QString& placeHeading)
 {
     StartListColumns columns;
+    if (rows.isEmpty())
+        return columns;
+    if (!placeHeading.isEmpty() && textAt(rows.front(), 0) == placeHeading)
+        columns.takePositions(rows.front(), 1);
+    else if (!columns.findNamedHeadings(rows) && isHeaderLine(rows.front()))
+        columns.takePositions(rows.front(), 0);
+    return columns;
+}
+
+bool StartListColumns::findNamedHeadings(const QList<SheetRow>& rows)
+{
     for (qsizetype index = 0; index < qMin(rows.size(), RowsSearched); ++index) {
         const HeadingColumns found = headingColumns(rows[index]);
-        if (isHeadingRow(found)) {
-            columns.takeHeadings(rows[index], found);
-            columns.m_headingRow = index;
-            break;
-        }
+        if (!isHeadingRow(found))
+            continue;
+        if (inTheirPlaces(found))
+            takePositions(rows[index], 0);
+        else
+            takeHeadings(rows[index], found);
+        m_headingRow = index;
+        return true;
     }
-    return columns;
+    return false;
 }
 
 SheetCell StartListColumns::cell(const SheetRow& row, Field field) const
@@ -105,14 +154,23 @@ void StartListColumns::takeHeadings(const SheetRow& row, const HeadingColumns& f
         m_columns[field] = found[field];
         m_headings[field] = textAt(row, found[field]);
     }
-    if (found[Name] >= 0)
-        return;
-    if (found[FirstName] >= 0 && found[LastName] >= 0) {
+    if (found[Name] < 0 && found[FirstName] >= 0 && found[LastName] >= 0) {
         m_firstName = found[FirstName];
         m_lastName = found[LastName];
         m_headings[Name] = QStringLiteral("Name");
-        return;
+    } else if (found[Name] < 0) {
+        m_columns[Name] = qMax(found[FirstName], found[LastName]);
+        m_headings[Name] = textAt(row, m_columns[Name]);
     }
-    m_columns[Name] = qMax(found[FirstName], found[LastName]);
-    m_headings[Name] = textAt(row, m_columns[Name]);
+}
+
+// The four fields in the columns from firstColumn on, named by the row's cells there.
+void StartListColumns::takePositions(const SheetRow& row, int firstColumn)
+{
+    m_headingRow = 0;
+    m_headings = QStringList(FieldCount);
+    for (int field = 0; field < FieldCount; ++field) {
+        m_columns[field] = firstColumn + field;
+        m_headings[field] = textAt(row, firstColumn + field);
+    }
 }

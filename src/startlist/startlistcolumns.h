@@ -7,7 +7,10 @@
 #include <array>
 
 // Where start number, name, club and handicap stand in an entrant sheet: found by a heading row among its
-// first ten rows, or the first four columns in that order when it has none.
+// first ten rows, or the first four columns in that order when it has none. A saved protocol file (its
+// first cell the place heading) holds them in the four columns after the place; a first row that holds
+// "Nr.", "Läufer:" or "Name" and has neither a start number nor a handicap is a heading row for the first
+// four columns too, as is a heading row whose names all stand in those places.
 class StartListColumns
 {
 public:
@@ -21,7 +24,7 @@ public:
     };
     static constexpr qsizetype RowsSearched = 10;
 
-    static StartListColumns of(const QList<SheetRow>& rows);
+    static StartListColumns of(const QList<SheetRow>& rows, const QString& placeHeading = {});
 
     // The index in rows of the heading row, or -1; the rows up to it hold no runners.
     qsizetype headingRow() const { return m_headingRow; }
@@ -37,7 +40,9 @@ public:
 private:
     // The column of each field, then of first and last name, as a heading row names them.
     using HeadingColumns = std::array<int, FieldCount + 2>;
+    bool findNamedHeadings(const QList<SheetRow>& rows);
     void takeHeadings(const SheetRow& row, const HeadingColumns& found);
+    void takePositions(const SheetRow& row, int firstColumn);
 
     qsizetype m_headingRow = -1;
     int m_columns[FieldCount] = {0, 1, 2, 3};

@@ -13,7 +13,8 @@ StartListCommands::StartListCommands(const StartListControls& controls, Race rac
     , m_race(std::move(race))
     , m_dialogs(dialogs)
     , m_folder(std::move(folder))
-    , m_filters(textKindName + QStringLiteral(" (Tabstopp-getrennt) (*.txt);;dBase file (*.dbf)"))
+    , m_filters(QStringLiteral("Startlisten (*.txt *.csv *.xlsx *.ods);;") + textKindName +
+                QStringLiteral(" (Tabstopp-getrennt) (*.txt);;dBase file (*.dbf);;Alle Dateien (*)"))
 {
     connect(m_controls.sb1m, &QAbstractButton::clicked, this, [this] { m_race.stepTo(m_position - 1); });
     connect(m_controls.sb1p, &QAbstractButton::clicked, this, [this] { m_race.stepTo(m_position + 1); });
@@ -25,8 +26,12 @@ StartListCommands::StartListCommands(const StartListControls& controls, Race rac
 
 void StartListCommands::bDBClick()
 {
-    if (const auto path = OpenDialogDatabase())
-        m_race.load(*path);
+    const auto path = OpenDialogDatabase();
+    if (!path)
+        return;
+    const std::optional<StartListSheet> sheet = m_race.read(*path);
+    if (sheet && (sheet->problems().isEmpty() || m_dialogs.askTakeStartList(*sheet)))
+        m_race.take(*path, *sheet);
 }
 
 std::optional<QString> StartListCommands::OpenDialogDatabase()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startlist.h"
+#include "startlistsheet.h"
 
 #include <QObject>
 #include <functional>
@@ -21,7 +21,8 @@ struct StartListControls
 };
 
 // The start list's controls: the open dialog, the step buttons and the start number drop-down ask the
-// race to load the list or move to a runner; show() shows the list as the race holds it.
+// race to load the list or move to a runner; show() shows the list as the race holds it. A list with a
+// problem row is taken only when the operator has checked it.
 class StartListCommands : public QObject
 {
     Q_OBJECT
@@ -29,7 +30,9 @@ class StartListCommands : public QObject
 public:
     struct Race
     {
-        std::function<void(const QString& path)> load;
+        // The file read, or nothing when the race has told why it can't be.
+        std::function<std::optional<StartListSheet>(const QString& path)> read;
+        std::function<void(const QString& path, const StartListSheet& sheet)> take;
         std::function<void(int index)> stepTo;
         std::function<void(const QString& number)> takeNumber;
     };
@@ -42,7 +45,8 @@ public:
     void show(const StartList& list, bool newList);
 
 private:
-    // The open dialog: the text kind (TAB-separated) or a dBase file, from the program's folder.
+    // The open dialog: the spreadsheets' kinds first, then the text kind (TAB-separated), a dBase file and
+    // every file, from the program's folder.
     std::optional<QString> OpenDialogDatabase();
 
     StartListControls m_controls;

@@ -1,6 +1,7 @@
 #include "startlistsheet.h"
 
 #include "startlist/handicapcell.h"
+#include "startlist/sheetfile.h"
 #include "startlist/startlistcolumns.h"
 
 #include <QHash>
@@ -8,12 +9,20 @@
 
 namespace {
 
+// Enough of a row to find it in the file; a row of huge cells is not copied for every problem it has.
+constexpr qsizetype RowTextShown = 300;
+
 QString rowText(const SheetRow& row)
 {
-    QStringList texts;
-    for (const SheetCell& cell : row.cells)
-        texts.append(cell.text.trimmed());
-    return texts.join(QStringLiteral(" | "));
+    QString text;
+    for (qsizetype column = 0; column < row.cells.size(); ++column) {
+        if (column > 0)
+            text += QStringLiteral(" | ");
+        text += QStringView(row.cells[column].text).trimmed().left(RowTextShown + 1);
+        if (text.size() > RowTextShown)
+            return text.left(RowTextShown) + u'…';
+    }
+    return text;
 }
 
 // A whole number cell as its digits; any other cell as its text.
@@ -37,9 +46,9 @@ bool isStartNumber(const QString& text)
 // name leaves it empty; a start number that is not a number, or is missing, stays as the file has it; a
 // start number used twice keeps both runners (the problem is told on the later row, naming both lines).
 // Rows beyond MaxRunners are not read: the first of them is told as a problem.
-StartListSheet StartListSheet::of(const QList<SheetRow>& rows)
+StartListSheet StartListSheet::of(const QList<SheetRow>& rows, const QString& placeHeading)
 {
-    const StartListColumns columns = StartListColumns::of(rows);
+    const StartListColumns columns = StartListColumns::of(rows, placeHeading);
     StartListSheet sheet;
     sheet.m_headings = columns.headings();
     QHash<QString, int> firstLineOfNumber;
@@ -77,4 +86,24 @@ StartListSheet StartListSheet::of(const QList<SheetRow>& rows)
 void StartListSheet::addProblem(const SheetRow& row, const QString& reason)
 {
     m_problems.append({row.line, rowText(row), reason});
+}
+
+StartListSheet StartListSheet::read(const QString& path, const QString& placeHeading)
+{
+    const SheetReading reading = SheetFile::read(path);
+    if (reading.failed()) {
+        StartListSheet sheet;
+        sheet.m_error = reading.error;
+        return sheet;
+    }
+    return of(reading.rows, placeHeading);
+}
+
+StartList StartListSheet::list() const
+{
+    QList<RunnerEntry> entries;
+    entries.reserve(m_runners.size());
+    for (const SheetRunner& runner : m_runners)
+        entries.append(runner.entry);
+    return StartList(std::move(entries));
 }

@@ -2,6 +2,7 @@
 
 #include "protocol/runnerentry.h"
 #include "startlist/sheetcell.h"
+#include "startlist/startlist.h"
 
 #include <QList>
 #include <QStringList>
@@ -28,9 +29,17 @@ class StartListSheet
 public:
     static constexpr qsizetype MaxRunners = 100000;
 
-    static StartListSheet of(const QList<SheetRow>& rows);
+    // The file at path as the operator chose it; placeHeading is the protocol's, which a saved protocol
+    // file starts with.
+    static StartListSheet read(const QString& path, const QString& placeHeading);
+    static StartListSheet of(const QList<SheetRow>& rows, const QString& placeHeading = {});
 
+    // Why the file is no start list (a German message); empty when it was read.
+    const QString& error() const { return m_error; }
+    // Neither a runner nor a heading: nothing to take.
+    bool isEmpty() const { return m_runners.isEmpty() && m_headings.isEmpty(); }
     const QList<SheetRunner>& runners() const { return m_runners; }
+    StartList list() const;
     // Start number, name, club and handicap as the file's heading row names them; empty without one.
     const QStringList& headings() const { return m_headings; }
     // In file order; a row may have more than one.
@@ -39,6 +48,7 @@ public:
 private:
     void addProblem(const SheetRow& row, const QString& reason);
 
+    QString m_error;
     QList<SheetRunner> m_runners;
     QStringList m_headings;
     QList<SheetProblem> m_problems;

@@ -6,6 +6,7 @@
 
 class QPrinter;
 class QWidget;
+class StartListSheet;
 
 // The modal questions and messages the main window asks; tests answer them in advance.
 class OperatorDialogs
@@ -32,4 +33,6 @@ public:
                                          int preselected) = 0;
     // The system's print dialog: false when the user cancels.
     virtual bool askPrinter(QPrinter& printer) = 0;
+    // "Startliste prüfen": how many runners were read and every row with a problem; true takes the list.
+    virtual bool askTakeStartList(const StartListSheet& sheet) = 0;
 };

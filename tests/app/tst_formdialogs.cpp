@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QLocale>
 #include <QTimer>
 #include <QToolButton>
@@ -22,13 +23,35 @@ private:
     std::unique_ptr<TemporaryProgram> m_program;
     std::unique_ptr<FormDriver> m_app;
 
-    // Opens the dialog as the operator does.
+    // Opens the dialog as the operator does; "check" chooses a start list with a problem row in the open
+    // dialog, which brings up its check.
     void open(const QString& opener)
     {
         if (opener == u"close")
             m_app->form->close();
+        else if (opener == u"check")
+            chooseStartList();
         else
             QTest::mouseClick(m_app->child<QToolButton>(opener), Qt::LeftButton);
+    }
+    void chooseStartList()
+    {
+        const QString path = m_program->files().programDir + u"/meldeliste.txt"_s;
+        QFile list(path);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("Nr.\tName\tVerein\tVorgabe\r\n8\tAnna\tUnken\tfehlt\r\n");
+        list.close();
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto* files = qobject_cast<QFileDialog*>(DialogRun::openDialog());
+            if (!files || !files->isVisible())
+                return;
+            answer.stop();
+            files->selectFile(path);
+            static_cast<QDialog*>(files)->accept(); // QFileDialog hides it
+        });
+        answer.start(0);
+        QTest::mouseClick(m_app->child<QToolButton>(u"bDB"_s), Qt::LeftButton);
     }
 
 private Q_SLOTS:
@@ -54,16 +77,19 @@ private Q_SLOTS:
     void raceCommandsThroughEveryDialog_data()
     {
         QTest::addColumn<QString>("opener");
-        QTest::newRow("Protokoll drucken") << u"sbPrint"_s;
-        QTest::newRow("Speichern als") << u"sbSave"_s;
-        QTest::newRow("Protokoll öffnen") << u"sbLoad"_s;
-        QTest::newRow("Startliste öffnen") << u"bDB"_s;
-        QTest::newRow("Neu") << u"sbCLS"_s;
-        QTest::newRow("closing the window") << u"close"_s;
+        QTest::addColumn<QString>("dialogName"); // the dialog to act in; empty: the first one
+        QTest::newRow("Protokoll drucken") << u"sbPrint"_s << QString();
+        QTest::newRow("Speichern als") << u"sbSave"_s << QString();
+        QTest::newRow("Protokoll öffnen") << u"sbLoad"_s << QString();
+        QTest::newRow("Startliste öffnen") << u"bDB"_s << QString();
+        QTest::newRow("Startliste prüfen") << u"check"_s << u"StartListCheckDialog"_s;
+        QTest::newRow("Neu") << u"sbCLS"_s << QString();
+        QTest::newRow("closing the window") << u"close"_s << QString();
     }
     void raceCommandsThroughEveryDialog()
     {
         QFETCH(QString, opener);
+        QFETCH(QString, dialogName);
         FormDriver& app = *m_app;
         app.timeRun(u"1"_s, u"Erste"_s, u"2"_s, 2100); // the protocol has places: every command is on
         app.enterRunner(u"5"_s, u"Günther Möß"_s, u"1,80"_s);
@@ -76,6 +102,8 @@ private Q_SLOTS:
         connect(&whileOpen, &QTimer::timeout, this, [&] {
             QDialog* dialog = DialogRun::openDialog();
             if (!dialog || !dialog->isVisible() || !QTest::qWaitForWindowActive(dialog))
+                return;
+            if (!dialogName.isEmpty() && dialog->objectName() != dialogName)
                 return;
             whileOpen.stop();
             const auto act = [&] {
@@ -115,6 +143,7 @@ private Q_SLOTS:
         QCOMPARE(stops.last().tick, started + 1800);
         QCOMPARE(stops.last().data.value(0), u"1,80"_s);
         QVERIFY(m_app->backup().contains("5\tG\xFCnther M\xF6\xDF\tKirchberg\t1,80\t1,80\t"));
+        QVERIFY(m_app->tapeLines(u"STARTLISTE"_s).isEmpty()); // each dialog was cancelled
     }
 
     // The settings dialog opens at rest; a start meanwhile (a key, as a barrier may) starts the run, and

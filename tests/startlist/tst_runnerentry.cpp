@@ -3,6 +3,7 @@
 #include "display/label3d.h"
 #include "display/tformmonitor1.h"
 #include "protocol/protocolgrid.h"
+#include "startlist/startlistcheckdialog.h"
 #include "startlist/startlistcommands.h"
 #include "temporaryprogram.h"
 
@@ -17,7 +18,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPixmapCache>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -56,6 +59,13 @@ private:
     QLineEdit* edit(const QString& name) { return child<QLineEdit>(name); }
     QToolButton* tool(const QString& name) { return child<QToolButton>(name); }
     QString label() { return child<QLabel>(u"LabelBase"_s)->text(); }
+    QStringList headings()
+    {
+        QStringList texts;
+        for (int column = 0; column < ProtocolColumn::Count; ++column)
+            texts.append(app().table().headerText(column));
+        return texts;
+    }
     // Number, name, club and handicap as the entry fields show them.
     QStringList fields()
     {
@@ -87,9 +97,11 @@ private:
             qFatal("cannot write %s", qPrintable(path));
         return path;
     }
+    // A list with a problem row (a runner without a handicap, a start number twice) is taken on the check.
     void import(const QString& path)
     {
         app().dialogs.openAnswers = {path};
+        app().dialogs.startListAnswers = {true};
         QTest::mouseClick(tool(u"bDB"_s), Qt::LeftButton);
     }
     void importList(const QByteArray& bytes) { import(writeList(u"startliste.txt"_s, bytes)); }
@@ -147,9 +159,11 @@ private Q_SLOTS:
         importList(twentyFiveRunners());
         const QStringList open = app().dialogs.offeredOpens.value(0);
         QCOMPARE(open.value(0), m_program->files().programDir);
-        QVERIFY2(open.value(1).endsWith(u" (Tabstopp-getrennt) (*.txt);;dBase file (*.dbf)"_s),
+        QVERIFY2(open.value(1).startsWith(u"Startlisten (*.txt *.csv *.xlsx *.ods);;"_s),
                  qPrintable(open.value(1)));
-        QVERIFY(!open.value(1).startsWith(u' '));
+        QVERIFY2(
+            open.value(1).endsWith(u" (Tabstopp-getrennt) (*.txt);;dBase file (*.dbf);;Alle Dateien (*)"_s),
+            qPrintable(open.value(1)));
         QCOMPARE(open.value(2), u"txt"_s);
 
         QCOMPARE(label(), u"1 von 25"_s);
@@ -166,6 +180,7 @@ private Q_SLOTS:
         QCOMPARE(headers, (QStringList{u"Platz"_s, u"Nr."_s, u"Teilnehmer"_s, u"Verein"_s, u"Handicap"_s,
                                        u"Lauf1"_s}));
         QCOMPARE(app().dialogs.messages, QStringList{});
+        QVERIFY(app().dialogs.checkedStartLists.isEmpty()); // nothing to check: taken at once
 
         // The renamed headings go into the backup with the first run.
         run(44000);
@@ -275,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(view->currentIndex().row(), 2);
         QCOMPARE(fields().value(1), u"Sepp"_s); // no runner taken yet
         QTest::keyClick(view, Qt::Key_Return);
-        QCOMPARE(fields(), (QStringList{u"b13"_s, u"Berta"_s, QString(), u"0,00"_s}));
+        QCOMPARE(fields(), (QStringList{u"b13"_s, u"Berta"_s, QString(), QString()}));
         QCOMPARE(label(), u"3 von 4"_s);
 
         // A start number typed and left takes its runner.
@@ -284,7 +299,7 @@ private Q_SLOTS:
         cbStartN()->hidePopup();
         edit(u"eVerein"_s)->setFocus();
         QCOMPARE(label(), u"1 von 4"_s);
-        QCOMPARE(fields(), (QStringList{u"A7"_s, u"Sepp"_s, QString(), u"0,00"_s}));
+        QCOMPARE(fields(), (QStringList{u"A7"_s, u"Sepp"_s, QString(), QString()}));
     }
 
     // The typed start number decides whose run it is: leaving the field (Tab, a click elsewhere) or a
@@ -560,31 +575,98 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty file") << QByteArray() << u"Die Startliste enthält keine Läufer."_s;
+        QTest::addColumn<int>("checks");
+        QTest::newRow("empty file") << QByteArray() << u"Die Startliste enthält keine Läufer."_s << 0;
         QTest::newRow("nothing but blank lines")
-            << QByteArray("\r\n\t\t\t\r\n  \r\n") << u"Die Startliste enthält keine Läufer."_s;
-        QTest::newRow("can't be opened") << QByteArray() << QString();
+            << QByteArray("\r\n\t\t\t\r\n  \r\n") << u"Die Startliste enthält keine Läufer."_s << 0;
+        QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                                   << u"Die Datei ist keine Startliste.\n%1"_s << 0;
+        QTest::newRow("can't be opened") << QByteArray() << u"Die Datei lässt sich nicht öffnen.\n%1"_s << 0;
+        QTest::newRow("a problem row, the check cancelled")
+            << QByteArray("Start-Nr.\tName\tVorgabe\r\n7\tSepp\tabc\r\n") << QString() << 1;
     }
     void listsThatLeaveEverythingAsItWas()
     {
         QFETCH(QByteArray, file);
         QFETCH(QString, message);
+        QFETCH(int, checks);
         importList("7\tSepp\tLofer\t45\r\n8\tAnna\tUnken\t50\r\n");
         click(u"sb1p"_s);
         const QStringList before = fields();
+        const QStringList headingsBefore = headings();
         QString path = writeList(u"andere.txt"_s, file);
-        if (message.isEmpty()) {
+        if (QLatin1StringView(QTest::currentDataTag()) == u"can't be opened")
             path = m_program->files().programDir + u"/fehlt.txt"_s;
-            message = u"Die Startliste kann nicht geöffnet werden: "_s + path;
-        }
-        import(path);
-        QCOMPARE(app().dialogs.messages, QStringList{message});
+        app().dialogs.openAnswers = {path};
+        app().dialogs.startListAnswers = {false};
+        click(u"bDB"_s);
+        QCOMPARE(app().dialogs.messages, message.isEmpty() ? QStringList{} : QStringList{message.arg(path)});
+        QCOMPARE(app().dialogs.checkedStartLists.size(), checks);
+        QCOMPARE(headings(), headingsBefore);
+        QCOMPARE(app().tapeLines(u"STARTLISTE"_s).size(), 1);
         QCOMPARE(fields(), before);
         QCOMPARE(label(), u"2 von 2"_s);
         QCOMPARE(steps(), u"10"_s);
         QCOMPARE(cbStartN()->count(), 2);
         click(u"sb1m"_s);
         QCOMPARE(fields().value(1), u"Sepp"_s);
+    }
+
+    // A list with problem rows is offered for a check first; "Übernehmen" takes it as it is, a runner
+    // without a readable handicap with an empty one.
+    void aListWithProblemsTakenOnTheCheck()
+    {
+        importList(
+            "Meldeliste\r\nStart-Nr.\tName\tVerein\tVorgabe\r\n7\tSepp\t\tabc\r\n8\tAnna\tUnken\t50\r\n"
+            "7\tToni\tLofer\t0:40,5\r\n");
+        QCOMPARE(app().dialogs.checkedStartLists.size(), 1);
+        const StartListSheet& checked = app().dialogs.checkedStartLists.front();
+        QStringList problems;
+        for (const SheetProblem& problem : checked.problems())
+            problems.append(u"%1: %2 [%3]"_s.arg(problem.line).arg(problem.reason, problem.rowText));
+        QCOMPARE(problems,
+                 (QStringList{u"3: Vorgabe nicht lesbar [7 | Sepp |  | abc]"_s,
+                              u"5: Startnummer 7 doppelt (Zeilen 3 und 5) [7 | Toni | Lofer | 0:40,5]"_s}));
+        QCOMPARE(StartListCheckDialog::summary(checked), u"3 Läufer gelesen, 2 Zeilen mit Problemen:"_s);
+
+        QCOMPARE(label(), u"1 von 3"_s);
+        QCOMPARE(fields(), (QStringList{u"7"_s, u"Sepp"_s, QString(), QString()}));
+        QCOMPARE(headings().mid(Nr, 4), (QStringList{u"Start-Nr."_s, u"Name"_s, u"Verein"_s, u"Vorgabe"_s}));
+        click(u"sb1p"_s);
+        click(u"sb1p"_s);
+        QCOMPARE(fields(), (QStringList{u"7"_s, u"Toni"_s, u"Lofer"_s, u"40,50"_s}));
+        const QList<TapeLine> taken = app().tapeLines(u"STARTLISTE"_s);
+        QCOMPARE(taken.size(), 1);
+        QCOMPARE(taken.front().data.value(1), u"3"_s);
+    }
+
+    // The check shows the count and each problem row as plain text, line by line, and offers
+    // "Übernehmen" and "Abbrechen".
+    void checkDialogShowsEveryProblemRow()
+    {
+        QList<SheetRow> rows{{1,
+                              {{SheetCell::Kind::Text, u"Nr."_s, 0},
+                               {SheetCell::Kind::Text, u"Name"_s, 0},
+                               {SheetCell::Kind::Text, u"Vorgabe"_s, 0}}}};
+        for (int line = 2; line <= 5; ++line)
+            rows.append({line,
+                         {{SheetCell::Kind::Text, QString::number(line), 0},
+                          {SheetCell::Kind::Text, u"<b>Läufer</b>"_s, 0},
+                          {SheetCell::Kind::Text, line % 2 ? u"45"_s : u"-1"_s, 0}}});
+        const StartListSheet sheet = StartListSheet::of(rows);
+        StartListCheckDialog dialog(app().form.get(), sheet);
+        QCOMPARE(dialog.windowTitle(), u"Startliste prüfen"_s);
+        QVERIFY(dialog.findChild<QLabel*>() != nullptr);
+        QCOMPARE(dialog.findChildren<QLabel*>().front()->text(),
+                 u"4 Läufer gelesen, 2 Zeilen mit Problemen:"_s);
+        const QAbstractItemModel* model = dialog.findChild<QTableView*>()->model();
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->data(model->index(0, 0)).toInt(), 2);
+        QCOMPARE(model->data(model->index(0, 1)).toString(), u"Vorgabe negativ"_s);
+        QCOMPARE(model->data(model->index(1, 2)).toString(), u"4 | <b>Läufer</b> | -1"_s);
+        QCOMPARE(model->data(model->index(1, 2), Qt::ToolTipRole), QVariant());
+        QCOMPARE(dialog.findChild<QPushButton*>(u"bTake"_s)->text(), u"Übernehmen"_s);
+        QCOMPARE(dialog.findChild<QPushButton*>(u"bCancel"_s)->text(), u"Abbrechen"_s);
     }
 
     void headerLineOnlyEmptiesTheList()

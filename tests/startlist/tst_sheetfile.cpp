@@ -212,9 +212,9 @@ void TestSheetFile::savedFormsGiveTheSameRows_data()
     QTest::newRow("tab UTF-16") << u"entrants-tab-utf16.txt"_s << false;
 }
 
-// The sheet made by make-fixtures.py, saved by LibreOffice: the blank first row and the empty cells at
-// the rows' ends left out, the empty club kept in its place; workbooks keep the handicap's number and
-// time cells, text forms their shown texts.
+// The sheet made by make-fixtures.py, saved by LibreOffice (its first 14 rows): the blank first row and
+// the empty cells at the rows' ends left out, the empty club kept in its place; workbooks keep the handicap's
+// number and time cells, text forms their shown texts.
 void TestSheetFile::savedFormsGiveTheSameRows()
 {
     QFETCH(QString, file);
@@ -238,7 +238,8 @@ void TestSheetFile::savedFormsGiveTheSameRows()
         QStringLiteral("14: 11|Ötzi Lechner|TSV Weißbach|2003|55"),
         QStringLiteral("15: 12|Käthe Fuß|Ski-Club \"Edelweiß\"; Lofer|1985|43,7"),
     };
-    QCOMPARE(shown(reading.rows), expected);
+    QCOMPARE(reading.rows.size(), 122); // the title, the headings, 120 runners
+    QCOMPARE(shown(reading.rows.first(expected.size())), expected);
     const auto kind = [&](int row, int column) { return reading.rows[row].cells[column].kind; };
     const SheetCell::Kind numberKind = workbook ? SheetCell::Kind::Number : SheetCell::Kind::Text;
     QCOMPARE(kind(2, 0), numberKind);
@@ -258,9 +259,9 @@ void TestSheetFile::kindFoundFromContent()
     QVERIFY(xlsx.open(QIODevice::ReadOnly) && csv.open(QIODevice::ReadOnly));
     const SheetReading fromXlsx = SheetFile::read(write(QStringLiteral("entrants.txt"), xlsx.readAll()));
     const SheetReading fromCsv = SheetFile::read(write(QStringLiteral("entrants.xlsx"), csv.readAll()));
-    QCOMPARE(fromXlsx.rows.size(), 14);
+    QCOMPARE(fromXlsx.rows.size(), 122);
     QCOMPARE(fromXlsx.rows[2].cells[0].kind, SheetCell::Kind::Number);
-    QCOMPARE(fromCsv.rows.size(), 14);
+    QCOMPARE(fromCsv.rows.size(), 122);
     QCOMPARE(shown(fromCsv.rows[2]), QStringLiteral("4: 1|Anna Größl|SC Unken|1988|45,5"));
 }
 

@@ -85,16 +85,29 @@ private Q_SLOTS:
         QTest::newRow("heading words in a runner's line are no headings")
             << QStringList{u"Nr. 1 Sepp|Name: Huber|Ort Lofer|45"_s} << QStringList{}
             << QStringList{u"1"_s, u"Nr. 1 Sepp"_s, u"Name: Huber"_s, u"Ort Lofer"_s, u"45,00"_s};
-        QTest::newRow("a name heading alone is none")
-            << QStringList{u"Name|Lauf 2"_s, u"7|Sepp|Lofer|45"_s} << QStringList{}
-            << QStringList{u"1"_s, u"Name"_s, u"Lauf 2"_s, {}, {}};
+        QTest::newRow("a header text alone names the first four columns")
+            << QStringList{u"Name|Lauf 2"_s, u"7|Sepp|Lofer|45"_s}
+            << QStringList{u"Name"_s, u"Lauf 2"_s, {}, {}}
+            << QStringList{u"2"_s, u"7"_s, u"Sepp"_s, u"Lofer"_s, u"45,00"_s};
+        QTest::newRow("headings in the four places rename them all")
+            << QStringList{u"Nr.|Name|Ort|Zeit|Jahrgang"_s, u"7|Sepp|Lofer|45|1980"_s}
+            << QStringList{u"Nr."_s, u"Name"_s, u"Ort"_s, u"Zeit"_s}
+            << QStringList{u"2"_s, u"7"_s, u"Sepp"_s, u"Lofer"_s, u"45,00"_s};
+        QTest::newRow("a birth year before the handicap")
+            << QStringList{u"Nr.|Name|Verein|Jahrgang|Vorgabe"_s, u"7|Sepp||1980|0:45,5"_s}
+            << QStringList{u"Nr."_s, u"Name"_s, u"Verein"_s, u"Vorgabe"_s}
+            << QStringList{u"2"_s, u"7"_s, u"Sepp"_s, {}, u"45,50"_s};
+        QTest::newRow("a saved protocol file: the four columns after the place")
+            << QStringList{u"Platz|Startnr.|Teilnehmer|Ort|Zeit|Lauf 1"_s, u"1|12|Sepp| |1:00,00|44,00"_s}
+            << QStringList{u"Startnr."_s, u"Teilnehmer"_s, u"Ort"_s, u"Zeit"_s}
+            << QStringList{u"2"_s, u"12"_s, u"Sepp"_s, {}, u"60,00"_s};
     }
     void headings()
     {
         QFETCH(QStringList, lines);
         QFETCH(QStringList, headings);
         QFETCH(QStringList, firstRunner);
-        const StartListSheet list = StartListSheet::of(sheet(lines));
+        const StartListSheet list = StartListSheet::of(sheet(lines), u"Platz"_s);
         QCOMPARE(list.headings(), headings);
         QVERIFY(!list.runners().isEmpty());
         QCOMPARE(fieldsOf(list.runners().front()), firstRunner);
