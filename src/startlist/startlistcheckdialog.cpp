@@ -27,6 +27,7 @@ StartListCheckDialog::StartListCheckDialog(QWidget* parent, const StartListSheet
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setWordWrap(false);
     table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     table->horizontalHeader()->setSectionResizeMode(StartListProblemModel::Line,
                                                     QHeaderView::ResizeToContents);
     table->horizontalHeader()->setSectionResizeMode(StartListProblemModel::Reason,
