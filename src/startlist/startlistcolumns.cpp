@@ -146,7 +146,8 @@ SheetCell StartListColumns::cell(const SheetRow& row, Field field) const
     return column >= 0 && column < row.cells.size() ? row.cells[column] : SheetCell{};
 }
 
-// A name column wins over first and last name; first or last name alone is the name column.
+// First and last name are joined; "Name" beside "Vorname" is the last name. A name column wins over a
+// last name column; first or last name alone is the name column.
 void StartListColumns::takeHeadings(const SheetRow& row, const HeadingColumns& found)
 {
     m_headings = QStringList(FieldCount);
@@ -154,10 +155,13 @@ void StartListColumns::takeHeadings(const SheetRow& row, const HeadingColumns& f
         m_columns[field] = found[field];
         m_headings[field] = textAt(row, found[field]);
     }
-    if (found[Name] < 0 && found[FirstName] >= 0 && found[LastName] >= 0) {
+    const bool nameIsLastName = found[Name] >= 0 && found[LastName] < 0;
+    const int lastName = nameIsLastName ? found[Name] : found[LastName];
+    if (found[FirstName] >= 0 && lastName >= 0 && (nameIsLastName || found[Name] < 0)) {
         m_firstName = found[FirstName];
-        m_lastName = found[LastName];
-        m_headings[Name] = QStringLiteral("Name");
+        m_lastName = lastName;
+        m_columns[Name] = -1;
+        m_headings[Name] = nameIsLastName ? m_headings[Name] : QStringLiteral("Name");
     } else if (found[Name] < 0) {
         m_columns[Name] = qMax(found[FirstName], found[LastName]);
         m_headings[Name] = textAt(row, m_columns[Name]);

@@ -75,6 +75,14 @@ private Q_SLOTS:
             << QStringList{u"Startnummer|Nachname|Vorname|Club|Vorgabe"_s, u"7|Huber|Sepp|Lofer|45"_s}
             << QStringList{u"Startnummer"_s, u"Name"_s, u"Club"_s, u"Vorgabe"_s}
             << QStringList{u"2"_s, u"7"_s, u"Sepp Huber"_s, u"Lofer"_s, u"45,00"_s};
+        QTest::newRow("Name beside Vorname is the last name")
+            << QStringList{u"Nr|Name|Vorname|Verein|Vorgabe"_s, u"7|Huber|Sepp|Lofer|45"_s}
+            << QStringList{u"Nr"_s, u"Name"_s, u"Verein"_s, u"Vorgabe"_s}
+            << QStringList{u"2"_s, u"7"_s, u"Sepp Huber"_s, u"Lofer"_s, u"45,00"_s};
+        QTest::newRow("a name column wins over first and last name")
+            << QStringList{u"Nr|Vorname|Nachname|Name|Vorgabe"_s, u"7|Sepp|Huber|Sepp Huber jun.|45"_s}
+            << QStringList{u"Nr"_s, u"Name"_s, {}, u"Vorgabe"_s}
+            << QStringList{u"2"_s, u"7"_s, u"Sepp Huber jun."_s, {}, u"45,00"_s};
         QTest::newRow("name and club only: no number column")
             << QStringList{u"Name|Verein|Zeit"_s, u"Sepp|Lofer|45"_s}
             << QStringList{{}, u"Name"_s, u"Verein"_s, {}}
