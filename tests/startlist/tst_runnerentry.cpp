@@ -582,6 +582,9 @@ private Q_SLOTS:
         QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
                                    << u"Die Datei ist keine Startliste.\n%1"_s << 0;
         QTest::newRow("can't be opened") << QByteArray() << u"Die Datei lässt sich nicht öffnen.\n%1"_s << 0;
+        QTest::newRow("200,000 runners")
+            << QByteArray("7;Sepp;Lofer;45\n").repeated(200'000)
+            << u"Die Tabelle hat zu viele Zeilen (mehr als 100.000 Läufer).\n%1"_s << 0;
         QTest::newRow("a problem row, the check cancelled")
             << QByteArray("Start-Nr.\tName\tVorgabe\r\n7\tSepp\tabc\r\n") << QString() << 1;
     }
