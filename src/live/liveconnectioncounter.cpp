@@ -1,7 +1,6 @@
 #include "live/liveconnectioncounter.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include "platform/sockets.h"
 
 LiveConnectionCounter::LiveConnectionCounter(unsigned maxTotal, unsigned maxPerAddress)
     : m_maxTotal(maxTotal)

@@ -9,10 +9,6 @@
 #include <cstring>
 #include <microhttpd.h>
 #include <optional>
-#include <sys/epoll.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -21,7 +17,7 @@ struct LiveServer::Stream
 {
     LiveServer* server = nullptr;
     MHD_Connection* connection = nullptr;
-    int socket = -1;
+    qintptr socket = -1;
     std::optional<GzipStream> gzip; // for a phone that takes gzip
     bool ended = false;
     bool hungUp = false; // the phone closed it while it slept
@@ -38,7 +34,7 @@ struct LiveServer::Stream
 // and whether it came beyond a connection limit (then it is only told to come back later).
 struct LiveServer::Watch
 {
-    int socket = -1;
+    qintptr socket = -1;
     Clock::time_point deadline = Clock::time_point::max();
     QByteArray address;
     bool overLimit = false;
@@ -247,12 +243,7 @@ bool LiveServer::start(quint16 port, QString* error)
         return false;
     }
     m_stopping = false;
-    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
-    epoll_event wakeEvent{};
-    wakeEvent.events = EPOLLIN;
-    wakeEvent.data.fd = m_wakeFd;
-    ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wakeFd, &wakeEvent);
+    m_hangUps = std::make_unique<HangUpWatch>();
     m_watcher = std::thread([this] { watchLoop(); });
     m_listener = m_publication.addListener([this] { wake(); });
     return true;
@@ -283,9 +274,7 @@ void LiveServer::stop()
     waitForStreamsToEnd(std::chrono::milliseconds(500));
     MHD_stop_daemon(m_daemon);
     m_daemon = nullptr;
-    ::close(m_epoll);
-    ::close(m_wakeFd);
-    m_epoll = m_wakeFd = -1;
+    m_hangUps.reset();
     const std::lock_guard lock(m_mutex);
     for (Watch* watch : m_watches)
         delete watch;
@@ -321,8 +310,7 @@ void LiveServer::waitForStreamsToEnd(std::chrono::milliseconds longest)
 
 void LiveServer::wake()
 {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = ::write(m_wakeFd, &one, sizeof one);
+    m_hangUps->wake();
 }
 
 // Suspends a stream with nothing to send; while it sleeps, the watcher sees if the phone hangs up.
@@ -332,27 +320,14 @@ void LiveServer::sleep(Stream& stream)
     MHD_suspend_connection(stream.connection);
     if (stream.socket < 0)
         return;
-    epoll_event event{};
-    event.events = EPOLLRDHUP;
-    event.data.fd = stream.socket;
-    ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, stream.socket, &event);
+    m_hangUps->add(stream.socket);
 }
 
 void LiveServer::watchLoop()
 {
     const auto keepAlive = std::chrono::milliseconds(m_limits.keepAliveMilliseconds);
-    std::array<epoll_event, 64> events{};
     for (;;) {
-        const int ready = ::epoll_wait(m_epoll, events.data(), static_cast<int>(events.size()), 200);
-        std::set<int> hungUp;
-        for (int index = 0; index < ready; ++index) {
-            if (events[index].data.fd == m_wakeFd) {
-                std::uint64_t count = 0;
-                [[maybe_unused]] const auto read = ::read(m_wakeFd, &count, sizeof count);
-            } else {
-                hungUp.insert(events[index].data.fd);
-            }
-        }
+        const std::set<qintptr> hungUp = m_hangUps->wait(std::chrono::milliseconds(200));
         const auto now = Clock::now();
         const std::shared_ptr<const LiveSnapshot> snapshot = m_publication.current();
         std::vector<MHD_Connection*> due;
@@ -367,14 +342,14 @@ void LiveServer::watchLoop()
                 stream->hungUp = hungUp.count(stream->socket) != 0;
                 if (fresh || stream->hungUp || now - stream->lastSent >= keepAlive) {
                     stream->suspended = false;
-                    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, stream->socket, nullptr);
+                    m_hangUps->remove(stream->socket);
                     due.push_back(stream->connection);
                 }
             }
             // A request still arriving past its deadline: its socket is shut, the library closes it.
             for (Watch* watch : m_watches) {
                 if (watch->deadline <= now) {
-                    ::shutdown(watch->socket, SHUT_RDWR);
+                    HangUpWatch::shutDown(watch->socket);
                     watch->deadline = Clock::time_point::max();
                 }
             }
@@ -467,7 +442,7 @@ int LiveServer::serve(MHD_Connection* connection, const QByteArray& path, bool h
         stream->connection = connection;
         const MHD_ConnectionInfo* socket =
             MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-        stream->socket = socket ? socket->connect_fd : -1;
+        stream->socket = socket ? static_cast<qintptr>(socket->connect_fd) : -1;
         if (gzip)
             stream->gzip.emplace();
         MHD_Response* response =
@@ -515,7 +490,7 @@ void LiveServerCallbacks::connectionChanged(void* cls, MHD_Connection* connectio
         const MHD_ConnectionInfo* client =
             MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
         auto* watch = new LiveServer::Watch;
-        watch->socket = socket ? socket->connect_fd : -1;
+        watch->socket = socket ? static_cast<qintptr>(socket->connect_fd) : -1;
         watch->deadline =
             LiveServer::Clock::now() + std::chrono::seconds(server->m_limits.requestTimeoutSeconds);
         watch->address = LiveConnectionCounter::addressOf(client ? client->client_addr : nullptr);

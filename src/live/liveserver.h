@@ -4,6 +4,7 @@
 #include "live/livepublication.h"
 #include "live/liveserverlimits.h"
 #include "live/livestaticroute.h"
+#include "platform/hangupwatch.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -61,10 +62,9 @@ private:
     MHD_Daemon* m_daemon = nullptr;
     int m_listener = 0;
 
-    // The watcher waits on these: an event counter that publishing bumps (it never waits on a request)
-    // and the sockets of sleeping streams, to see a phone hang up.
-    int m_wakeFd = -1;
-    int m_epoll = -1;
+    // The watcher waits on it: the sockets of sleeping streams, to see a phone hang up, and a wake-up that
+    // publishing gives (it never waits on a request).
+    std::unique_ptr<HangUpWatch> m_hangUps;
 
     std::mutex m_mutex; // guards everything below
     bool m_stopping = false;

@@ -16,12 +16,14 @@ public:
     // Opens (creating) the file at path for appending; an open file elsewhere is closed first.
     bool open(const QString& path);
     void close();
-    bool isOpen() const { return m_descriptor >= 0; }
+    bool isOpen() const { return m_handle != NoHandle; }
     const QString& path() const { return m_path; }
     // Writes bytes at the end in one write and waits until they are on the disk.
     bool append(const QByteArray& bytes);
 
 private:
-    int m_descriptor = -1;
+    // The system's handle of the open file: a descriptor, or a Windows HANDLE.
+    static constexpr qintptr NoHandle = -1;
+    qintptr m_handle = NoHandle;
     QString m_path;
 };

@@ -5,7 +5,8 @@
 
 class TickSource;
 
-// The Linux serial devices of the COM table: probed by opening, opened exclusively for their lines.
+// The serial ports of the COM table, opened exclusively for their modem lines: on Linux the devices of
+// the table, probed by opening; on Windows the system's own COM ports, found in its list of serial devices.
 class SerialLinePorts final : public LinePorts
 {
 public:

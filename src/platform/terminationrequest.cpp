@@ -21,39 +21,57 @@ void onTerminate(int)
 
 } // namespace
 
+class TerminationRequest::Watch
+{
+public:
+    explicit Watch(TerminationRequest& request)
+    {
+        if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        writeEnd = m_pipe[1];
+        m_notifier = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read, &request);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, &request, [this, &request] {
+            drain();
+            Q_EMIT request.requested();
+        });
+        struct sigaction action
+        {
+        };
+        action.sa_handler = onTerminate;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (const int ending : EndingSignals)
+            ::sigaction(ending, &action, nullptr);
+    }
+    ~Watch()
+    {
+        if (m_pipe[0] < 0)
+            return;
+        for (const int ending : EndingSignals)
+            std::signal(ending, SIG_DFL);
+        writeEnd = -1;
+        ::close(m_pipe[0]);
+        ::close(m_pipe[1]);
+    }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+private:
+    void drain()
+    {
+        char bytes[16];
+        while (::read(m_pipe[0], bytes, sizeof bytes) > 0) {
+        }
+    }
+
+    int m_pipe[2] = {-1, -1};
+    QSocketNotifier* m_notifier = nullptr;
+};
+
 TerminationRequest::TerminationRequest(QObject* parent)
     : QObject(parent)
+    , m_watch(std::make_unique<Watch>(*this))
 {
-    if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    writeEnd = m_pipe[1];
-    m_notifier = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationRequest::drain);
-    struct sigaction action
-    {
-    };
-    action.sa_handler = onTerminate;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int ending : EndingSignals)
-        ::sigaction(ending, &action, nullptr);
 }
 
-TerminationRequest::~TerminationRequest()
-{
-    if (m_pipe[0] < 0)
-        return;
-    for (const int ending : EndingSignals)
-        std::signal(ending, SIG_DFL);
-    writeEnd = -1;
-    ::close(m_pipe[0]);
-    ::close(m_pipe[1]);
-}
-
-void TerminationRequest::drain()
-{
-    char bytes[16];
-    while (::read(m_pipe[0], bytes, sizeof bytes) > 0) {
-    }
-    Q_EMIT requested();
-}
+TerminationRequest::~TerminationRequest() = default;

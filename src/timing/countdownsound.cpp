@@ -5,28 +5,35 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+struct CountdownSound::Player
+{
+    QSoundEffect effect;
+};
+
 CountdownSound::CountdownSound(QObject* parent)
     : QObject(parent)
 {
 }
+
+CountdownSound::~CountdownSound() = default;
 
 void CountdownSound::setFile(const QString& path)
 {
     m_path = path;
     if (!QFileInfo::exists(path))
         return;
-    if (!m_effect)
-        m_effect = new QSoundEffect(this);
-    m_effect->setSource(QUrl::fromLocalFile(path));
+    if (!m_player)
+        m_player = std::make_unique<Player>();
+    m_player->effect.setSource(QUrl::fromLocalFile(path));
 }
 
 void CountdownSound::PlayCountdownSound()
 {
     if (!m_enabled || m_path.isEmpty())
         return;
-    if (!m_effect || m_effect->status() == QSoundEffect::Error) {
+    if (!m_player || m_player->effect.status() == QSoundEffect::Error) {
         QApplication::beep();
         return;
     }
-    m_effect->play();
+    m_player->effect.play();
 }

@@ -2,8 +2,7 @@
 
 #include <QObject>
 #include <QString>
-
-class QSoundEffect;
+#include <memory>
 
 // The sound at the end of the countdown; the system's alert sound when the file can't be played.
 class CountdownSound : public QObject
@@ -12,17 +11,19 @@ class CountdownSound : public QObject
 
 public:
     explicit CountdownSound(QObject* parent = nullptr);
+    ~CountdownSound() override;
 
     // The wave file, loaded ahead so it starts without delay.
     void setFile(const QString& path);
     void setEnabled(bool on) { m_enabled = on; }
     bool isEnabled() const { return m_enabled; }
-
     // Starts playing and returns at once.
     void PlayCountdownSound();
 
 private:
-    QSoundEffect* m_effect = nullptr;
+    // The loaded sound: Qt's sound effect on Linux, the file's bytes for the system's player on Windows.
+    struct Player;
+    std::unique_ptr<Player> m_player;
     QString m_path;
     bool m_enabled = true;
 };
