@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/bootid.h"
 #include "settings/programfiles.h"
 
 #include <QString>
@@ -17,8 +18,8 @@ struct ProgramEnvironment
     ProgramFiles files;
     LinePorts& ports;
     OperatorDialogs* dialogs = nullptr;
-    // Where the kernel tells which boot this is; tests give a file of their own.
-    QString bootIdFile = QStringLiteral("/proc/sys/kernel/random/boot_id");
+    // Where the system tells which boot this is; tests give a file of their own.
+    QString bootIdFile = SystemBootIdSource();
     // A logout, a shutdown or Ctrl+C: from the window's first moment, its start-up questions included,
     // the program ends as an accepted close.
     const TerminationRequest* termination = nullptr;

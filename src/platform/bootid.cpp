@@ -4,6 +4,8 @@
 
 QString ReadBootId(const QString& path)
 {
+    if (path.isEmpty())
+        return SystemBootCounter();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
